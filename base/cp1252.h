@@ -1,0 +1,23 @@
+// Conversion between the program's Windows-1252 text and UTF-8, used only at the edges
+// (terminal, files of scripts, logs, command-line arguments).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+// Windows-1252 bytes to UTF-8. The five unassigned bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to
+// the C1 control characters of the same number, so that every byte survives a round trip.
+std::string cp1252ToUtf8(std::string_view text);
+void appendCp1252AsUtf8(std::string& out, unsigned char byte);
+
+// True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool isValidUtf8(std::string_view text);
+bool hasNonAscii(std::string_view text);
+
+// UTF-8 to Windows-1252; characters that have no Windows-1252 form become '?'.
+// Malformed sequences are taken byte by byte.
+std::string utf8ToCp1252(std::string_view text);
+
+}  // namespace oralix

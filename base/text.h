@@ -1,0 +1,44 @@
+// Byte-text helpers shared by every layer: trimming, the two upper-casings, whole-number parsing
+// and formatting. Texts are Windows-1252 bytes held in std::string / std::string_view.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+// A character that trimming removes: every code from 0 to 32.
+inline bool isTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
+inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view trim(std::string_view s);
+std::string_view trimLeft(std::string_view s);
+// Removes leading characters 0-32 in place.
+inline void skipBlanks(std::string_view& s) { s = trimLeft(s); }
+
+// The interpreter's upper-casing: a-z become A-Z, bytes 224-255 lose 32, all else unchanged.
+inline char upperChar(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || u >= 224) return static_cast<char>(u - 32);
+    return c;
+}
+inline char asciiUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+std::string upperCase(std::string_view s);
+void upperCaseInto(std::string_view s, std::string& out);
+// True when upperCase(s) == upperWord; upperWord must already be upper-cased.
+bool equalsUpper(std::string_view s, std::string_view upperWord);
+bool startsWithUpper(std::string_view s, std::string_view upperWord);
+
+// Text to 32-bit signed whole number: leading blanks, optional sign, decimal digits or
+// hexadecimal after "$", "x", "X", "0x", "0X" (at most 8 digits, read as a 32-bit pattern).
+// Nothing may follow the digits.
+std::optional<int32_t> toInteger(std::string_view s);
+
+// Shortest decimal text of n, appended to out.
+void appendDecimal(std::string& out, int64_t n);
+std::string decimal(int64_t n);
+
+}  // namespace oralix

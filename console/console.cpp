@@ -1,0 +1,64 @@
+// Key queue and plain line reader of the console.
+#include "console/console.h"
+
+#include <cstring>
+
+namespace oralix {
+
+void Console::pushKey(unsigned char byte) {
+    if (count_ < kQueueSize) queue_[count_++] = byte;
+}
+
+void Console::takeArrived(std::string_view bytes) {
+    for (char c : bytes) pushKey(static_cast<unsigned char>(c));
+}
+
+bool Console::keyWaiting() {
+    arrived_.clear();
+    keys_.poll(arrived_);
+    takeArrived(arrived_);
+    return count_ > 0;
+}
+
+unsigned char Console::nextKey() {
+    if (!keyWaiting()) {
+        output_.flush();
+        arrived_.clear();
+        if (!keys_.waitForKey(arrived_)) throw ConsoleClosed();
+        takeArrived(arrived_);
+    }
+    unsigned char b = queue_[0];
+    std::memmove(queue_, queue_ + 1, static_cast<size_t>(count_ - 1));
+    --count_;
+    return b;
+}
+
+std::string Console::readConsoleLine(size_t capacity) {
+    std::string line;
+    for (;;) {
+        unsigned char k = nextKey();
+        if (k == 13) break;
+        if (k == 0) {
+            nextKey();  // an extended key is not a character: drop its code too
+        } else if (k == 8) {
+            if (!line.empty()) {
+                line.pop_back();
+                writeChars("\b");
+            }
+        } else if (k >= 32 && line.size() + 2 < capacity) {
+            line += static_cast<char>(k);
+            writeChars(std::string_view(reinterpret_cast<const char*>(&k), 1));
+        }
+    }
+    writeLineBreak();
+    flush();
+    line += "\r\n";
+    return line;
+}
+
+void Console::delayMs(int64_t ms) {
+    clock_.sleepMs(ms);
+    keyWaiting();
+}
+
+}  // namespace oralix

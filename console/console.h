@@ -1,0 +1,66 @@
+// The console as the interpreter and the speech library see it: writing characters, the key
+// queue, the plain line reader and the window's title and visibility. Characters go to the
+// platform's console output; keys come from the platform's key input.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console_io.h"
+
+namespace oralix {
+
+// Raised when the console is closed (window closed, Ctrl+Break, or no key can ever arrive):
+// the program ends at once, as closing the console window ends it.
+class ConsoleClosed : public std::runtime_error {
+public:
+    ConsoleClosed() : std::runtime_error("console closed") {}
+};
+
+class Console {
+public:
+    static constexpr int kQueueSize = 64;
+
+    Console(ConsoleOutput& output, KeyInput& keys, Clock& clock) : output_(output), keys_(keys), clock_(clock) {}
+
+    void writeChars(std::string_view text) { output_.write(text); }
+    void writeLineBreak() { output_.write("\r\n"); }
+    void flush() { output_.flush(); }
+    void clearConsole() { output_.flush(); }
+    void setTitle(std::string_view title) { title_.assign(title); }
+    const std::string& title() const { return title_; }
+    void restoreWindow() { minimised_ = false; }
+    void minimiseWindow() { minimised_ = true; }
+    bool minimised() const { return minimised_; }
+
+    // True when a key byte is waiting (takes in the keys that have arrived).
+    bool keyWaiting();
+    // The next key byte, waiting for one when the queue is empty. Throws ConsoleClosed.
+    unsigned char nextKey();
+    // Adds a byte to the queue when there is room; otherwise it is dropped.
+    void pushKey(unsigned char byte);
+    // The plain line reader: echoes, no speech; ends at Enter. The result ends with CR LF and
+    // holds at most capacity - 2 typed characters.
+    std::string readConsoleLine(size_t capacity = 128);
+    // Waits the given milliseconds, taking in keys meanwhile.
+    void delayMs(int64_t ms);
+
+    Clock& clock() { return clock_; }
+
+private:
+    void takeArrived(std::string_view bytes);
+
+    ConsoleOutput& output_;
+    KeyInput& keys_;
+    Clock& clock_;
+    unsigned char queue_[kQueueSize] = {};
+    int count_ = 0;
+    std::string arrived_;
+    std::string title_;
+    bool minimised_ = false;
+};
+
+}  // namespace oralix

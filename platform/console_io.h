@@ -1,0 +1,32 @@
+// The console's two ends towards the outside world: where written characters go, and where key
+// bytes come from. Key bytes use the console's codes: a character, or 0 and an extended code.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+class ConsoleOutput {
+public:
+    virtual ~ConsoleOutput() = default;
+    // Windows-1252 characters as written to the console, control bytes included.
+    virtual void write(std::string_view text) = 0;
+    virtual void flush() = 0;
+};
+
+class KeyInput {
+public:
+    virtual ~KeyInput() = default;
+    // Appends the bytes of keys that have arrived by now; never blocks.
+    virtual void poll(std::string& bytes) = 0;
+    // Blocks until a key arrives and appends its bytes; false when no key can ever come
+    // (the console was closed or the key script ran out).
+    virtual bool waitForKey(std::string& bytes) = 0;
+};
+
+// Standard output as UTF-8, line ends as written.
+std::unique_ptr<ConsoleOutput> makeStdoutOutput();
+
+}  // namespace oralix

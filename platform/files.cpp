@@ -1,0 +1,116 @@
+// POSIX implementation of Files.
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace oralix {
+
+namespace {
+std::string reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+class PosixAppendFile : public AppendFile {
+public:
+    explicit PosixAppendFile(int fd) : fd_(fd) {}
+    ~PosixAppendFile() override { ::close(fd_); }
+    bool write(std::string_view bytes) override { return writeAll(fd_, bytes); }
+
+private:
+    int fd_;
+};
+
+class PosixFiles : public Files {
+public:
+    bool readFile(const std::string& path, std::string& out, std::string& error) override {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = reason(path);
+            return false;
+        }
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            error = reason(path);
+            return false;
+        }
+        out.clear();
+        char buf[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                error = reason(path);
+                ::close(fd);
+                return false;
+            }
+            if (n == 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd);
+        return true;
+    }
+
+    bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error) override {
+        std::string temp = path + ".tmp" + std::to_string(::getpid());
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = reason(temp);
+            return false;
+        }
+        bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        if (!ok) error = reason(temp);
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            error = reason(temp);
+        }
+        if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+            ok = false;
+            error = reason(path);
+        }
+        if (!ok) ::unlink(temp.c_str());
+        return ok;
+    }
+
+    std::unique_ptr<AppendFile> createForAppend(const std::string& path, std::string& error) override {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            error = reason(path);
+            return nullptr;
+        }
+        return std::make_unique<PosixAppendFile>(fd);
+    }
+
+    bool fileExists(const std::string& path) override {
+        struct stat st{};
+        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+};
+}  // namespace
+
+std::unique_ptr<Files> makeSystemFiles() { return std::make_unique<PosixFiles>(); }
+
+std::optional<std::string> environmentValue(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+}
+
+}  // namespace oralix

@@ -1,0 +1,33 @@
+// Files: whole-file reading and writing, appending to an open file, and the environment.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+class AppendFile {
+public:
+    virtual ~AppendFile() = default;
+    virtual bool write(std::string_view bytes) = 0;
+};
+
+class Files {
+public:
+    virtual ~Files() = default;
+    // Reads the whole file; on failure returns false and a reason in `error`.
+    virtual bool readFile(const std::string& path, std::string& out, std::string& error) = 0;
+    // Writes through a temporary file and a rename, so the target is never half written.
+    virtual bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error) = 0;
+    virtual std::unique_ptr<AppendFile> createForAppend(const std::string& path, std::string& error) = 0;
+    virtual bool fileExists(const std::string& path) = 0;
+};
+
+std::unique_ptr<Files> makeSystemFiles();
+
+// Value of an environment variable, or nothing when it is unset.
+std::optional<std::string> environmentValue(const char* name);
+
+}  // namespace oralix

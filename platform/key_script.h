@@ -1,0 +1,37 @@
+// Headless key source: a key script in which characters type themselves and braces name keys,
+// e.g. "abc{Enter}{Ctrl+F1}{wait 500}{Esc}". Each key arrives when the program waits for one,
+// or on its own once the time of a preceding {wait MS} has passed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console_io.h"
+
+namespace oralix {
+
+struct ScriptedKey {
+    std::string bytes;      // the key's bytes in console codes
+    int64_t waitMs = -1;    // >= 0: arrives on its own this long after the previous key
+};
+
+// Parses a key script (UTF-8 text); on a malformed script returns false with a reason.
+bool parseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std::string& error);
+
+class ScriptedKeyInput : public KeyInput {
+public:
+    ScriptedKeyInput(Clock& clock, std::vector<ScriptedKey> keys);
+    void poll(std::string& bytes) override;
+    bool waitForKey(std::string& bytes) override;
+
+private:
+    void deliver(std::string& bytes);
+    Clock& clock_;
+    std::vector<ScriptedKey> keys_;
+    size_t next_ = 0;
+    int64_t lastDelivery_;
+};
+
+}  // namespace oralix
