@@ -1,0 +1,136 @@
+// Composition of the running program and its exit status.
+#include "app/program.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "base/cp1252.h"
+#include "console/console.h"
+#include "console/settings.h"
+#include "engine/system.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/key_script.h"
+#include "platform/paths.h"
+#include "speech/speech.h"
+#include "speech/speech_log.h"
+
+namespace oralix {
+
+namespace {
+
+void complain(std::string_view program, const std::string& message) {
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
+}
+
+// A WAV file of no samples in the speech format (8-bit mono, 11,025 per second): the recording
+// of a run in which nothing was played.
+std::string emptyWave() {
+    std::string h = "RIFF";
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    auto u16 = [&](uint16_t v) {
+        h += static_cast<char>(v & 0xFF);
+        h += static_cast<char>(v >> 8);
+    };
+    u32(36);
+    h += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(11025);
+    u32(11025);
+    u16(1);
+    u16(8);
+    h += "data";
+    u32(0);
+    return h;
+}
+
+class FileSink {
+public:
+    explicit FileSink(FILE* f) : f_(f) {}
+    ~FileSink() {
+        if (f_) std::fclose(f_);
+    }
+    void write(std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), f_);
+        std::fflush(f_);
+    }
+
+private:
+    FILE* f_;
+};
+
+}  // namespace
+
+int runProgram(const Options& options, std::string_view programName, const std::vector<std::string>& args,
+               const std::vector<std::string>& lines) {
+    if (options.frontEnd == Options::FrontEnd::Window || options.frontEnd == Options::FrontEnd::Terminal) {
+        complain(programName, "this version has only the headless console; use --headless");
+        return kExitUsage;
+    }
+    if (options.screenDump) {
+        complain(programName, "--screen-dump is not available in this version");
+        return kExitUsage;
+    }
+    auto clock = makeSystemClock();
+    auto files = makeSystemFiles();
+
+    std::string keyText, error;
+    if (options.keys) keyText = *options.keys;
+    if (options.keysFile && !files->readFile(*options.keysFile, keyText, error)) {
+        complain(programName, error);
+        return kExitUsage;
+    }
+    std::vector<ScriptedKey> keys;
+    if (!parseKeyScript(keyText, keys, error)) {
+        complain(programName, "key script: " + error);
+        return kExitUsage;
+    }
+
+    std::unique_ptr<FileSink> logFile;
+    SpeechLog log;
+    if (options.speechLog) {
+        FILE* f = std::fopen(options.speechLog->c_str(), "wb");
+        if (!f) {
+            complain(programName, "cannot write the speech log " + *options.speechLog);
+            return kExitUsage;
+        }
+        logFile = std::make_unique<FileSink>(f);
+        log = SpeechLog([sink = logFile.get()](std::string_view line) { sink->write(line); });
+    }
+    if (options.audio && *options.audio != "none" && !files->writeFileAtomic(*options.audio, emptyWave(), error)) {
+        complain(programName, error);
+        return kExitUsage;
+    }
+
+    Settings settings;
+    std::string ini;
+    if (files->readFile(settingsFilePath(), ini, error)) settings = Settings(ini);
+
+    auto output = makeStdoutOutput();
+    ScriptedKeyInput keyInput(*clock, std::move(keys));
+    Console console(*output, keyInput, *clock);
+    Speech speech(console, log);
+    try {
+        System sys(*clock, *files, console, speech, settings);
+        Interpreter& in = sys.interp;
+        in.args = args;
+        in.startInterpreter(programName);
+        for (size_t i = 0; i < lines.size(); ++i) in.storeLine(lines[i], static_cast<int>(i) + 1);
+        RunResult result = in.reportOutcome();
+        console.flush();
+        if (result.outcome == Outcome::RunTimeError) {
+            complain(programName, cp1252ToUtf8("Erro de execu\xE7\xE3o na linha ") + std::to_string(result.line));
+            return kExitRunError;
+        }
+        return kExitNormal;
+    } catch (const ConsoleClosed&) {
+        console.flush();
+        return kExitConsoleClosed;
+    }
+}
+
+}  // namespace oralix

@@ -1,0 +1,183 @@
+// SEJA: give a variable a value, a built-in value (PARAMS, DATA, CRLF, HORA, DIA, TEMPO) or the
+// result of a function (TAMANHO, MAIUSC, TRIM, POS, RAND, PALAVRA, CHR, ASC).
+#include "base/text.h"
+#include "engine/commands.h"
+#include "engine/operands.h"
+#include "engine/system.h"
+
+namespace oralix {
+
+namespace {
+
+void twoDigits(std::string& out, int n) {
+    out += static_cast<char>('0' + (n / 10) % 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
+constexpr std::string_view kWeekdays[] = {"Domingo", "Segunda", "Ter\xE7" "a", "Quarta",
+                                          "Quinta",  "Sexta",   "S\xE1" "bado"};
+
+// Hundredths of a second since the interpreter started; right across midnight for runs shorter
+// than a week.
+int64_t elapsedHundredths(System& sys) {
+    LocalTime t = sys.clock.localTime();
+    const RunState& run = sys.interp.run;
+    int64_t days = t.weekday - run.startWeekday;
+    if (days < 0) days += 7;
+    int64_t hours = t.hour + 24 * days;
+    return ((hours * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths - run.startTime;
+}
+
+// The keywords that make up the whole rest of the line. False when the text is none of them.
+bool builtInValue(System& sys, std::string_view text, std::string& out) {
+    out.clear();
+    if (equalsUpper(text, "PARAMS")) {
+        const auto& args = sys.interp.args;
+        if (args.size() < 2) {
+            out = "0";
+        } else {
+            appendDecimal(out, static_cast<int64_t>(args.size() - 1));
+            for (size_t i = 1; i < args.size(); ++i) {
+                out += ' ';
+                out += args[i];
+            }
+        }
+    } else if (equalsUpper(text, "DATA")) {
+        LocalTime t = sys.clock.localTime();
+        twoDigits(out, t.day);
+        out += '/';
+        twoDigits(out, t.month);
+        out += '/';
+        appendDecimal(out, t.year);
+    } else if (equalsUpper(text, "CRLF")) {
+        out = "\r\n";
+    } else if (equalsUpper(text, "HORA")) {
+        LocalTime t = sys.clock.localTime();
+        twoDigits(out, t.hour);
+        out += ':';
+        twoDigits(out, t.minute);
+        out += ':';
+        twoDigits(out, t.second);
+    } else if (equalsUpper(text, "DIA")) {
+        out = kWeekdays[sys.clock.localTime().weekday % 7];
+    } else if (equalsUpper(text, "TEMPO")) {
+        appendDecimal(out, elapsedHundredths(sys));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The one character that "#65" or "000#65" names; empty when the text is not in that notation.
+void characterFromCode(std::string_view v, std::string& out) {
+    out.clear();
+    if (v.size() > 4 && v[3] == '#') {
+        for (int i = 0; i < 3; ++i)
+            if (v[i] != '0' && v[i] != '1') return;
+        v.remove_prefix(3);
+    } else if (v.empty() || v[0] != '#') {
+        return;
+    }
+    v.remove_prefix(1);
+    if (!v.empty() && v[0] == '0') return;
+    auto code = toInteger(v);
+    if (!code) return;
+    out += static_cast<char>(static_cast<uint32_t>(*code) & 0xFF);
+}
+
+// The k-th blank-separated word of the text.
+void wordAt(int64_t k, std::string_view text, std::string& out) {
+    for (int64_t i = 1; i < k && !text.empty(); ++i) {
+        size_t blank = text.find(' ');
+        text = blank == std::string_view::npos ? std::string_view() : trim(text.substr(blank + 1));
+    }
+    out.assign(text.substr(0, text.find(' ')));
+}
+
+uint32_t nextRandom(Interpreter& in, uint32_t n) {
+    in.randomSeed = in.randomSeed * 134775813u + 1u;
+    return static_cast<uint32_t>((static_cast<uint64_t>(in.randomSeed) * n) >> 32);
+}
+
+enum class Fn { Size, Upper, Trim, Pos, Rand, Word, Chr, Asc };
+struct FunctionWord {
+    std::string_view word;  // with its blank
+    Fn fn;
+};
+constexpr FunctionWord kFunctions[] = {
+    {"TAMANHO ", Fn::Size}, {"MAIUSC ", Fn::Upper},  {"TRIM ", Fn::Trim}, {"POS ", Fn::Pos},
+    {"RAND ", Fn::Rand},    {"PALAVRA ", Fn::Word}, {"CHR ", Fn::Chr},   {"ASC ", Fn::Asc},
+};
+
+// Applies a function to its operands; `ops` keeps what follows them.
+bool applyFunction(Interpreter& in, Fn fn, std::string_view& ops, std::string& out) {
+    ScratchText a(in.scratch);
+    if (!readValue(in, ops, *a)) return false;
+    out.clear();
+    switch (fn) {
+    case Fn::Size: appendDecimal(out, static_cast<int64_t>(a->size())); return true;
+    case Fn::Upper: upperCaseInto(*a, out); return true;
+    case Fn::Trim: out.assign(trim(*a)); return true;
+    case Fn::Chr: characterFromCode(*a, out); return true;
+    case Fn::Asc:
+        if (a->size() == 1) {
+            out = "#";
+            appendDecimal(out, static_cast<unsigned char>((*a)[0]));
+        }
+        return true;
+    case Fn::Rand: {
+        auto n = toInteger(*a);
+        if (!n || *n <= 0) return false;
+        appendDecimal(out, nextRandom(in, static_cast<uint32_t>(*n)));
+        return true;
+    }
+    case Fn::Pos: {
+        ScratchText text(in.scratch);
+        if (!readValue(in, ops, *text)) return false;
+        size_t at = a->empty() ? std::string::npos : text->find(*a);
+        appendDecimal(out, at == std::string::npos ? 0 : static_cast<int64_t>(at) + 1);
+        return true;
+    }
+    case Fn::Word: {
+        auto k = toInteger(*a);
+        if (!k || *k < 1) return false;
+        ScratchText text(in.scratch);
+        if (!readValue(in, ops, *text)) return false;
+        wordAt(*k, *text, out);
+        return true;
+    }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool cmdSeja(System& sys, std::string_view rest, int) {
+    Interpreter& in = sys.interp;
+    int slot = readVariable(in, rest);
+    if (slot < 0 || rest.empty()) return false;
+    if (rest[0] == '=') {
+        rest = trim(rest.substr(1));
+        if (rest.empty()) return false;
+    }
+    ScratchText value(in.scratch);
+    if (!builtInValue(sys, rest, *value)) {
+        const FunctionWord* fn = nullptr;
+        for (const auto& f : kFunctions)
+            if (startsWithUpper(rest, f.word)) {
+                fn = &f;
+                break;
+            }
+        if (fn) {
+            rest.remove_prefix(fn->word.size());
+            if (!applyFunction(in, fn->fn, rest, *value)) return false;
+        } else if (!readValue(in, rest, *value)) {
+            return false;
+        }
+        if (!rest.empty()) return false;
+    }
+    in.vars.at(slot).assign(*value);
+    return true;
+}
+
+}  // namespace oralix

@@ -1,0 +1,26 @@
+// Scans of the stored program for the lines that open, divide and close blocks. Forward scans
+// compare lines trimmed, upper-cased and with runs of blanks shrunk to one; backward scans look
+// at the first word of the trimmed, upper-cased line.
+#pragma once
+
+#include <string_view>
+
+namespace oralix {
+
+class Interpreter;
+
+// True when the line, normalised with blank runs shrunk, equals `target` (upper-case, single blanks).
+bool normalisedEquals(std::string_view line, std::string_view target);
+// True when the first word of the trimmed line (the text before its first blank) is `word`.
+bool firstWordIs(std::string_view line, std::string_view word);
+
+// Skips the false part of a block SE on the current line: the current line becomes the
+// block's own SENÃO or FIM SE, or the line after the last.
+void skipFalseBlock(Interpreter& in);
+// The current line becomes the first later line equal to `endLine` ("FIM SE", …), or the line
+// after the last when there is none. Nesting is not counted.
+void skipToEnd(Interpreter& in, std::string_view endLine);
+// The nearest line above the current one whose first word is `word`; 0 when there is none.
+int findOpeningAbove(Interpreter& in, std::string_view word);
+
+}  // namespace oralix

@@ -1,0 +1,129 @@
+// SE, SENÃO, FIM, ENQUANTO, REPETE, DESVIA, CHAMA, RETORNA and TERMINA. Blocks exist only in
+// the text: each command steers the run loop by setting the current line.
+#include "base/text.h"
+#include "engine/block_scan.h"
+#include "engine/commands.h"
+#include "engine/conditions.h"
+#include "engine/operands.h"
+#include "engine/system.h"
+
+namespace oralix {
+
+bool cmdSe(System& sys, std::string_view rest, int) {
+    Interpreter& in = sys.interp;
+    Condition c = readCondition(in, rest);
+    if (!c.wellFormed) return false;
+    if (!c.rest.empty()) return c.truth ? in.executeCommandText(c.rest) : true;
+    if (!c.truth) skipFalseBlock(in);
+    return true;
+}
+
+bool cmdSenao(System& sys, std::string_view rest, int) {
+    if (!rest.empty()) return false;
+    skipToEnd(sys.interp, "FIM SE");
+    return true;
+}
+
+bool cmdEnquanto(System& sys, std::string_view rest, int) {
+    Condition c = readCondition(sys.interp, rest);
+    if (!c.wellFormed) return false;
+    if (!c.truth) skipToEnd(sys.interp, "FIM ENQUANTO");
+    return true;
+}
+
+namespace {
+
+// One pass of a counted loop: the variable becomes base + 1; past the limit, the loop's body is
+// skipped. With baseFromVariable the base is the variable's current value (FIM REPETE).
+bool repeatPass(Interpreter& in, std::string_view operands, bool baseFromVariable) {
+    int slot = readVariable(in, operands);
+    if (slot < 0 || operands.empty()) return false;
+    int64_t base = 0;
+    if (baseFromVariable) {
+        auto v = toInteger(in.vars.at(slot));
+        if (!v) return false;
+        base = *v;
+    }
+    ScratchText limitText(in.scratch);
+    if (!readValue(in, operands, *limitText)) return false;
+    auto limit = toInteger(*limitText);
+    if (!limit) return false;
+    std::string& var = in.vars.at(slot);
+    var.clear();
+    appendDecimal(var, base + 1);
+    if (*limit < base + 1) skipToEnd(in, "FIM REPETE");
+    return true;
+}
+
+}  // namespace
+
+bool cmdRepete(System& sys, std::string_view rest, int) { return repeatPass(sys.interp, rest, false); }
+
+bool cmdFim(System& sys, std::string_view rest, int) {
+    Interpreter& in = sys.interp;
+    if (rest.empty()) return false;
+    if (equalsUpper(rest, "ENQUANTO")) {
+        int n = findOpeningAbove(in, "ENQUANTO");
+        if (n == 0) return false;
+        in.run.currentLine = n - 1;  // the ENQUANTO line runs next and tests again
+        return true;
+    }
+    if (equalsUpper(rest, "REPETE")) {
+        int n = findOpeningAbove(in, "REPETE");
+        if (n == 0) return false;
+        in.run.currentLine = n;
+        std::string_view line = trim(in.program.line(n));
+        return repeatPass(in, trim(line.substr(line.find(' ') + 1)), true);
+    }
+    return true;  // FIM SE, and any other word, does nothing
+}
+
+namespace {
+
+// DESVIA and CHAMA: "@label" without blanks, or one value naming the label.
+bool jump(System& sys, std::string_view rest, bool call) {
+    Interpreter& in = sys.interp;
+    if (in.run.stop || rest.empty()) return false;
+    ScratchText name(in.scratch);
+    if (rest[0] == '@') {
+        rest.remove_prefix(1);
+        if (rest.find(' ') != std::string_view::npos) return false;
+        name->assign(rest);
+    } else {
+        if (!readValue(in, rest, *name) || !rest.empty()) return false;
+    }
+    if (call) {
+        RunState& run = in.run;
+        if (run.callDepth == RunState::kMaxCallDepth) {
+            sys.speech.speakWriteLine("Muitas chamadas sem retorno");
+            return false;
+        }
+        run.returnLines[static_cast<size_t>(run.callDepth++)] = run.currentLine;
+    }
+    return in.findLabel(*name);
+}
+
+}  // namespace
+
+bool cmdDesvia(System& sys, std::string_view rest, int) { return jump(sys, rest, false); }
+bool cmdChama(System& sys, std::string_view rest, int) { return jump(sys, rest, true); }
+
+bool cmdRetorna(System& sys, std::string_view rest, int) {
+    RunState& run = sys.interp.run;
+    if (!rest.empty()) return false;
+    if (run.callDepth == 0) {
+        sys.speech.speakWriteLine("Retorno sem chamada");
+        return false;
+    }
+    run.currentLine = run.returnLines[static_cast<size_t>(--run.callDepth)];
+    return true;
+}
+
+bool cmdTermina(System& sys, std::string_view rest, int) {
+    RunState& run = sys.interp.run;
+    run.stop = true;
+    run.silentEnd = equalsUpper(rest, "MUDO");
+    return true;
+}
+
+}  // namespace oralix

@@ -1,0 +1,62 @@
+// From a line of text to a command handler: comments, labels and empty lines, the command word,
+// the trace, the table lookup; and the DEBUG command that switches the trace.
+#include "base/text.h"
+#include "engine/command_table.h"
+#include "engine/commands.h"
+#include "engine/system.h"
+
+namespace oralix {
+
+bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
+    std::string_view s = trim(text);
+    if (s.empty() || s[0] == '*' || s[0] == '@') return true;
+    // Only the blank separates the word: a tab belongs to it.
+    size_t blank = s.find(' ');
+    std::string_view word = s.substr(0, blank);
+    std::string_view rest = blank == std::string_view::npos ? std::string_view() : s.substr(blank + 1);
+    std::string& w = run.commandWord;
+    w.assign(word);
+    for (char& c : w) c = asciiUpperChar(c);
+    if (refuseBlockWords && isBlockWord(w)) return false;
+    bool ok = dispatchCommand(w, rest);
+    run.runError = !ok;
+    return ok;
+}
+
+bool Interpreter::dispatchCommand(std::string_view word, std::string_view rest) {
+    if (word.empty()) return false;
+    rest = trim(rest);
+    if (run.debugTrace) {
+        ScratchText trace(scratch);
+        trace->assign(word);
+        *trace += ' ';
+        trace->append(rest);
+        sys.speech.speakWriteLine(*trace);
+    }
+    // The table holds upper-case words; accented small letters become capitals here.
+    ScratchText upper(scratch);
+    upperCaseInto(word, *upper);
+    const CommandEntry* entry = findCommand(*upper);
+    if (!entry) {
+        ScratchText message(scratch);
+        *message = "Comando inv\xE1lido: ";
+        message->append(*upper);
+        sys.speech.speakWriteLine(*message);
+        return false;
+    }
+    return entry->handler(sys, rest, entry->arg);
+}
+
+bool cmdDebug(System& sys, std::string_view rest, int) {
+    RunState& run = sys.interp.run;
+    if (rest == "-" || (!rest.empty() && rest[0] == 'N')) {
+        run.debugTrace = false;
+        sys.speech.speakWriteLine("Debug desligado");
+    } else {
+        run.debugTrace = true;
+        sys.speech.speakWriteLine("Debug ligado");
+    }
+    return true;
+}
+
+}  // namespace oralix

@@ -1,0 +1,184 @@
+// Integer expressions: + - * / and parentheses over numbers and variables, in 64-bit arithmetic.
+//
+//   expression = term { ("+" | "-") term }
+//   term       = factor { ("*" | "/") factor }
+//   factor     = number | variable | "(" expression ")" | "-" factor
+//
+// An operator with no operand after it is ignored unless the next token is an operator of the
+// same level, which makes the expression fail: "3*)" is 3, "3**2" and "3++2" fail.
+#include <limits>
+
+#include "base/text.h"
+#include "engine/interpreter.h"
+#include "engine/operands.h"
+
+namespace oralix {
+
+namespace {
+
+enum class Tok { End, Number, Variable, Open, Close, Plus, Minus, Times, Divide, Invalid };
+
+struct Token {
+    Tok kind = Tok::End;
+    int64_t value = 0;
+    size_t length = 0;  // characters the token takes after the skipped blanks
+};
+
+class Parser {
+public:
+    Parser(Interpreter& in, std::string_view text) : in_(in), text_(text) {}
+
+    std::optional<int64_t> expression(int depth);
+    std::string_view rest() const { return text_; }
+
+private:
+    std::optional<int64_t> term(int depth);
+    std::optional<int64_t> factor(int depth);
+    const Token& peek();
+    void consume() {
+        text_.remove_prefix(peeked_.length);
+        havePeek_ = false;
+    }
+    static bool startsFactor(Tok t) { return t == Tok::Number || t == Tok::Variable || t == Tok::Open || t == Tok::Minus; }
+
+    Interpreter& in_;
+    std::string_view text_;
+    Token peeked_;
+    bool havePeek_ = false;
+};
+
+// Nesting deeper than this is refused, so that a hostile line cannot exhaust the stack.
+constexpr int kMaxDepth = 200;
+
+const Token& Parser::peek() {
+    if (havePeek_) return peeked_;
+    havePeek_ = true;
+    text_ = trimLeft(text_);
+    Token t;
+    if (text_.empty()) {
+        t.kind = Tok::End;
+    } else {
+        char c = text_[0];
+        t.length = 1;
+        switch (c) {
+        case '(': t.kind = Tok::Open; break;
+        case ')': t.kind = Tok::Close; break;
+        case '+': t.kind = Tok::Plus; break;
+        case '-': t.kind = Tok::Minus; break;
+        case '*': t.kind = Tok::Times; break;
+        case '/': t.kind = Tok::Divide; break;
+        default:
+            if (isDigit(c)) {
+                // A literal beyond 32 bits wraps.
+                uint32_t v = 0;
+                size_t n = 0;
+                while (n < text_.size() && isDigit(text_[n])) v = v * 10u + static_cast<uint32_t>(text_[n++] - '0');
+                t.kind = Tok::Number;
+                t.value = static_cast<int32_t>(v);
+                t.length = n;
+            } else if (isAsciiLetter(c) || c == '$') {
+                t.kind = Tok::Invalid;
+                int slot = -1;
+                if (c == '$') {
+                    size_t n = 1;
+                    while (n < text_.size() && (isAsciiLetter(text_[n]) || isDigit(text_[n]))) ++n;
+                    if (n > 1) {
+                        slot = in_.vars.namedSlot(text_.substr(1, n - 1));
+                        t.length = n;
+                    }
+                } else {
+                    slot = Variables::letterSlot(c);
+                }
+                if (slot >= 0) {
+                    if (auto v = toInteger(in_.vars.at(slot))) {
+                        t.kind = Tok::Variable;
+                        t.value = *v;
+                    }
+                }
+                if (t.kind == Tok::Invalid) t.length = 0;  // an invalid token is left for the caller
+            } else {
+                t.kind = Tok::Invalid;
+                t.length = 0;
+            }
+        }
+    }
+    peeked_ = t;
+    return peeked_;
+}
+
+std::optional<int64_t> Parser::factor(int depth) {
+    if (depth > kMaxDepth) return std::nullopt;
+    Token t = peek();
+    switch (t.kind) {
+    case Tok::Number:
+    case Tok::Variable: consume(); return t.value;
+    case Tok::Minus: {
+        consume();
+        auto v = factor(depth + 1);
+        if (!v) return std::nullopt;
+        return static_cast<int64_t>(0 - static_cast<uint64_t>(*v));
+    }
+    case Tok::Open: {
+        consume();
+        auto v = expression(depth + 1);
+        if (!v || peek().kind != Tok::Close) return std::nullopt;
+        consume();
+        return v;
+    }
+    default: return std::nullopt;
+    }
+}
+
+std::optional<int64_t> Parser::term(int depth) {
+    auto left = factor(depth);
+    if (!left) return std::nullopt;
+    for (;;) {
+        Tok op = peek().kind;
+        if (op != Tok::Times && op != Tok::Divide) return left;
+        consume();
+        Tok next = peek().kind;
+        if (!startsFactor(next)) {
+            if (next == Tok::Times || next == Tok::Divide) return std::nullopt;
+            continue;  // the operator is ignored and the left value stands
+        }
+        auto right = factor(depth);
+        if (!right) return std::nullopt;
+        if (op == Tok::Times) {
+            left = static_cast<int64_t>(static_cast<uint64_t>(*left) * static_cast<uint64_t>(*right));
+        } else {
+            if (*right == 0) return std::nullopt;
+            if (*right == -1) left = static_cast<int64_t>(0 - static_cast<uint64_t>(*left));
+            else left = *left / *right;
+        }
+    }
+}
+
+std::optional<int64_t> Parser::expression(int depth) {
+    auto left = term(depth);
+    if (!left) return std::nullopt;
+    for (;;) {
+        Tok op = peek().kind;
+        if (op != Tok::Plus && op != Tok::Minus) return left;
+        consume();
+        Tok next = peek().kind;
+        if (!startsFactor(next)) {
+            if (next == Tok::Plus) return std::nullopt;
+            continue;
+        }
+        auto right = term(depth);
+        if (!right) return std::nullopt;
+        uint64_t a = static_cast<uint64_t>(*left), b = static_cast<uint64_t>(*right);
+        left = static_cast<int64_t>(op == Tok::Plus ? a + b : a - b);
+    }
+}
+
+}  // namespace
+
+std::optional<int64_t> evaluateExpression(Interpreter& in, std::string_view& text) {
+    Parser p(in, text);
+    auto v = p.expression(0);
+    if (v) text = p.rest();
+    return v;
+}
+
+}  // namespace oralix

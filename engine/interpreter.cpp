@@ -1,0 +1,80 @@
+// Reset, start-up, the run loop, the outcome report and the label lookup.
+#include "engine/interpreter.h"
+
+#include "base/text.h"
+#include "engine/system.h"
+
+namespace oralix {
+
+Interpreter::Interpreter(System& s) : sys(s) { resetInterpreter(); }
+
+void Interpreter::resetInterpreter() {
+    run.beginRun();
+    vars.reset();
+    channels.reset();
+    lists.reset();
+    run.stop = true;
+    sys.console.delayMs(1);
+    LocalTime now = sys.clock.localTime();
+    run.startWeekday = now.weekday;
+    run.startTime = ((now.hour * 60LL + now.minute) * 60 + now.second) * 100 + now.hundredths;
+}
+
+void Interpreter::startInterpreter(std::string_view programName) {
+    std::string prompts = sys.settings.value("ROTEIRIX", "DIRROTEIRIX").value_or("");
+    sys.speech.startSpeech(0, prompts);
+    sys.console.clearConsole();
+    sys.console.setTitle("ROTEIRIX");
+    sys.console.setTitle(programName);
+}
+
+RunResult Interpreter::runScript() {
+    run.beginRun();
+    while (run.currentLine <= program.lineCount() && !run.stop && !run.runError) {
+        executeLine(program.line(run.currentLine), false);
+        if (!run.stop && !run.runError) ++run.currentLine;
+    }
+    RunResult result{run.runError ? Outcome::RunTimeError : Outcome::NormalEnd, run.currentLine};
+    program.clear();
+    return result;
+}
+
+RunResult Interpreter::reportOutcome() {
+    RunResult result = runScript();
+    if (result.outcome == Outcome::NormalEnd) {
+        if (!run.silentEnd) sys.speech.speak("Fim do script");
+        return result;
+    }
+    sys.console.restoreWindow();
+    sys.speech.speak("Erro de execu\xE7\xE3o na linha ");
+    sys.speech.speakWriteNumber(result.line);
+    sys.console.writeLineBreak();
+    sys.console.flush();
+    try {
+        sys.console.readConsoleLine();
+    } catch (const ConsoleClosed&) {
+        // Nobody is left to press Enter: the report has been given, the program ends.
+    }
+    return result;
+}
+
+void Interpreter::buildLabelIndex() {
+    labels_.clear();
+    for (int n = 1; n <= program.lineCount(); ++n) {
+        std::string_view line = program.line(n);
+        if (line.empty() || line[0] != '@') continue;
+        labels_.try_emplace(upperCase(line.substr(1)), n);  // the lowest line number wins
+    }
+    labelsGeneration_ = program.generation();
+}
+
+bool Interpreter::findLabel(std::string_view name) {
+    if (labelsGeneration_ != program.generation()) buildLabelIndex();
+    upperCaseInto(name, lookupWord_);
+    auto it = labels_.find(std::string_view(lookupWord_));
+    if (it == labels_.end()) return false;
+    run.currentLine = it->second;
+    return true;
+}
+
+}  // namespace oralix

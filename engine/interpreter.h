@@ -1,0 +1,71 @@
+// The interpreter: program store, run state, variables, channels, lists and the run loop that
+// executes the stored lines one by one, straight from their text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/channels.h"
+#include "engine/lists.h"
+#include "engine/program_store.h"
+#include "engine/run_state.h"
+#include "engine/scratch.h"
+#include "engine/variables.h"
+
+namespace oralix {
+
+class System;
+
+enum class Outcome { NormalEnd, RunTimeError };
+
+struct RunResult {
+    Outcome outcome;
+    int line;
+};
+
+class Interpreter {
+public:
+    explicit Interpreter(System& sys);
+
+    // Clears the run state, variables, channels and lists and takes the start time.
+    void resetInterpreter();
+    // Reads the prompts folder setting, starts speech, clears and titles the console.
+    void startInterpreter(std::string_view programName);
+    bool storeLine(std::string_view text, int n) { return program.storeLine(text, n); }
+    RunResult runScript();
+    // Runs the script and tells the user how it ended. Returns what runScript returned.
+    RunResult reportOutcome();
+    // Makes the line "@name" (case ignored) the current line; false when there is none.
+    bool findLabel(std::string_view name);
+
+    bool executeLine(std::string_view text, bool refuseBlockWords);
+    bool executeCommandText(std::string_view text) { return executeLine(text, true); }
+    bool dispatchCommand(std::string_view word, std::string_view rest);
+
+    System& sys;
+    ProgramStore program;
+    RunState run;
+    Variables vars;
+    Channels channels;
+    Lists lists;
+    ScratchPool scratch;
+    uint32_t randomSeed = 0;
+    // The command-line arguments as the script sees them; the first is the program (or script).
+    std::vector<std::string> args;
+
+private:
+    struct TransparentHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    void buildLabelIndex();
+
+    std::unordered_map<std::string, int, TransparentHash, std::equal_to<>> labels_;
+    uint64_t labelsGeneration_ = ~uint64_t{0};
+    std::string lookupWord_;
+};
+
+}  // namespace oralix

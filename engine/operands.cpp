@@ -1,0 +1,117 @@
+// Reading values, variables, channels and bracketed names from the rest of a line.
+#include "engine/operands.h"
+
+#include "base/text.h"
+#include "engine/interpreter.h"
+
+namespace oralix {
+
+namespace {
+
+// The variable slot named at the front of `s` by "$name" (s starts at the "$"); -1 when the name
+// is empty or no slot is left. On success `s` is past the name.
+int takeNamedVariable(Interpreter& in, std::string_view& s) {
+    size_t n = 1;
+    while (n < s.size() && isNameChar(s[n])) ++n;
+    if (n == 1) return -1;
+    int slot = in.vars.namedSlot(s.substr(1, n - 1));
+    if (slot < 0) return -1;
+    s.remove_prefix(n);
+    return slot;
+}
+
+}  // namespace
+
+bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
+    std::string_view s = trimLeft(rest);
+    if (s.empty()) return false;
+    char c = s[0];
+    if (c == '-' || isDigit(c)) {
+        size_t n = 1;
+        while (n < s.size() && isDigit(s[n])) ++n;
+        out.append(s.substr(0, n));
+        s.remove_prefix(n);
+    } else if (c == '"') {
+        s.remove_prefix(1);
+        for (;;) {
+            size_t q = s.find('"');
+            if (q == std::string_view::npos) {  // no closing quote: the literal takes the rest
+                out.append(s);
+                s = {};
+                break;
+            }
+            out.append(s.substr(0, q));
+            if (q + 1 < s.size() && s[q + 1] == '"') {
+                out += '"';
+                s.remove_prefix(q + 2);
+            } else {
+                s.remove_prefix(q + 1);
+                break;
+            }
+        }
+    } else if (c == '$') {
+        int slot = takeNamedVariable(in, s);
+        if (slot < 0) return false;
+        out.append(in.vars.at(slot));
+    } else if (isAsciiLetter(c)) {
+        out.append(in.vars.at(Variables::letterSlot(c)));
+        s.remove_prefix(1);
+    } else if (c == '(') {
+        s.remove_prefix(1);
+        std::optional<int64_t> v = evaluateExpression(in, s);
+        if (!v) return false;
+        s = trimLeft(s);
+        if (s.empty() || s[0] != ')') return false;
+        s.remove_prefix(1);
+        appendDecimal(out, *v);
+    } else {
+        return false;
+    }
+    rest = trimLeft(s);
+    return true;
+}
+
+bool readValue(Interpreter& in, std::string_view& rest, std::string& out) {
+    out.clear();
+    return appendValue(in, rest, out);
+}
+
+int readVariable(Interpreter& in, std::string_view& rest) {
+    std::string_view s = trimLeft(rest);
+    if (s.empty()) return -1;
+    int slot;
+    if (s[0] == '$') {
+        slot = takeNamedVariable(in, s);
+        if (slot < 0) return -1;
+    } else if (isAsciiLetter(s[0])) {
+        if (s.size() > 1 && (isAsciiLetter(s[1]) || isDigit(s[1]))) return -1;
+        slot = Variables::letterSlot(s[0]);
+        s.remove_prefix(1);
+    } else {
+        return -1;
+    }
+    rest = trimLeft(s);
+    return slot;
+}
+
+int readChannel(std::string_view& rest) {
+    std::string_view s = trimLeft(rest);
+    if (s.size() < 2 || s[0] != '#' || !isDigit(s[1])) return -1;
+    if (s.size() > 2 && s[2] != ' ') return -1;
+    int channel = s[1] - '0';
+    rest = trimLeft(s.substr(2));
+    return channel;
+}
+
+bool readBracketed(std::string_view& rest, std::string_view& out) {
+    std::string_view s = trimLeft(rest);
+    if (s.size() < 2 || s[0] != '[') return false;
+    // The first "]" after at least one taken character closes: "[]]" names "]".
+    size_t close = s.find(']', 2);
+    if (close == std::string_view::npos) return false;
+    out = s.substr(1, close - 1);
+    rest = s.substr(close + 1);
+    return true;
+}
+
+}  // namespace oralix

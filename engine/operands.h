@@ -1,0 +1,29 @@
+// Operand readers shared by every command: values, variables, channels, bracketed names and the
+// integer expressions in parentheses. Each takes the rest of a line, removes what it read from
+// the front and skips the blanks after it; on failure the rest is left as it was.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+class Interpreter;
+
+// A number literal, a string literal, a named or letter variable, or "(" expression ")".
+// readValue replaces `out`; appendValue adds to it.
+bool readValue(Interpreter& in, std::string_view& rest, std::string& out);
+bool appendValue(Interpreter& in, std::string_view& rest, std::string& out);
+// The target of a command: "$name" or one letter not followed by a letter or digit.
+// Returns the slot, or -1.
+int readVariable(Interpreter& in, std::string_view& rest);
+// "#" and one digit, then a blank or the end. Returns the digit, or -1.
+int readChannel(std::string_view& rest);
+// "[" text "]"; the blanks after the "]" are not skipped.
+bool readBracketed(std::string_view& rest, std::string_view& out);
+// An integer expression at the front of `text`; what cannot continue it is left in `text`.
+std::optional<int64_t> evaluateExpression(Interpreter& in, std::string_view& text);
+
+}  // namespace oralix

@@ -1,0 +1,61 @@
+// ESCREVE: write a text on the console and speak it (or not, with MUDO), with or without a line
+// break; the channel form writes to an open file or connection.
+#include "base/text.h"
+#include "engine/commands.h"
+#include "engine/operands.h"
+#include "engine/system.h"
+
+namespace oralix {
+
+namespace {
+constexpr std::string_view kFileError = "Erro no processamento de arquivo";
+}
+
+bool cmdEscreve(System& sys, std::string_view rest, int) {
+    Interpreter& in = sys.interp;
+    in.run.statusCode = 0;
+    bool lineBreak = true;
+    if (!rest.empty() && rest.back() == '&') {
+        rest = trim(rest.substr(0, rest.size() - 1));
+        lineBreak = false;
+    }
+    int channel = -1;
+    bool mute = false;
+    if (!rest.empty() && rest[0] == '#') {
+        rest.remove_prefix(1);
+        if (rest.empty() || !isDigit(rest[0])) {
+            sys.speech.speakWriteLine(kFileError);
+            return false;
+        }
+        channel = rest[0] - '0';
+        rest.remove_prefix(1);
+    } else if (startsWithUpper(rest, "MUDO")) {
+        rest.remove_prefix(4);
+        mute = true;
+    }
+    rest = trim(rest);
+    ScratchText text(in.scratch);
+    if (rest.empty()) {
+        lineBreak = true;  // ESCREVE without operands always ends the line
+    } else {
+        while (!rest.empty() && appendValue(in, rest, *text)) {
+        }
+    }
+    if (channel >= 0) {
+        // File and network channels come with their command families; none can be open yet.
+        if (!in.channels.isOpen(channel)) {
+            sys.speech.speakWriteLine(kFileError);
+            return false;
+        }
+        return false;
+    }
+    sys.console.writeChars(*text);
+    if (lineBreak) sys.console.writeLineBreak();
+    sys.console.flush();
+    if (!mute) sys.speech.speak(*text);
+    if (!rest.empty()) return false;
+    sys.speech.waitUntilSilent();
+    return true;
+}
+
+}  // namespace oralix

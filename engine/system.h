@@ -1,0 +1,32 @@
+// Everything a command handler may use: the platform services, the console, speech and the
+// interpreter's own state, composed once by the program's entry point (or by a test).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/settings.h"
+#include "engine/interpreter.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "speech/speech.h"
+
+namespace oralix {
+
+class System {
+public:
+    System(Clock& clock, Files& files, Console& console, Speech& speech, Settings& settings)
+        : clock(clock), files(files), console(console), speech(speech), settings(settings), interp(*this) {}
+    System(const System&) = delete;
+    System& operator=(const System&) = delete;
+
+    Clock& clock;
+    Files& files;
+    Console& console;
+    Speech& speech;
+    Settings& settings;
+    Interpreter interp;
+};
+
+}  // namespace oralix
