@@ -25,6 +25,12 @@ public:
     ScriptedKeyInput(Clock& clock, std::vector<ScriptedKey> keys);
     void poll(std::string& bytes) override;
     bool waitForKey(std::string& bytes) override;
+    // Replaces the keys still to come.
+    void setKeys(std::vector<ScriptedKey> keys) {
+        keys_ = std::move(keys);
+        next_ = 0;
+        lastDelivery_ = clock_.monotonicMs();
+    }
 
 private:
     void deliver(std::string& bytes);

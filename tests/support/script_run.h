@@ -1,0 +1,75 @@
+// Test harness: runs script text through the real interpreter with a manual clock, a key
+// script, captured console output and a captured speech log.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/settings.h"
+#include "engine/system.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/key_script.h"
+#include "speech/speech.h"
+#include "speech/speech_log.h"
+
+namespace oralix::testing {
+
+// Console output captured as written (Windows-1252, control bytes included).
+class CapturedOutput : public ConsoleOutput {
+public:
+    void write(std::string_view text) override { text_.append(text); }
+    void flush() override {}
+    std::string text_;
+};
+
+struct ScriptResult {
+    Outcome outcome = Outcome::NormalEnd;
+    int line = 0;
+    bool consoleClosed = false;
+};
+
+// One interpreter with fake surroundings. Script text is Windows-1252; lines are split at LF
+// (a CR before it is dropped).
+class ScriptRun {
+public:
+    explicit ScriptRun(LocalTime start = {2026, 12, 13, 0, 10, 30, 0, 0}, std::string settingsIni = "");
+
+    // Sets the keys the run will receive (key-script syntax, UTF-8).
+    void setKeys(std::string_view keyScript);
+    // Stores the lines and runs them with runScript (no outcome report).
+    ScriptResult run(std::string_view script);
+    // Stores the lines and runs them with reportOutcome (the closing message or error report).
+    ScriptResult runAndReport(std::string_view script);
+
+    // The text of a variable: "x" for a letter, "$name" for a named one (empty when never named).
+    std::string var(std::string_view name);
+    // Console output so far (Windows-1252) and the speech log lines (UTF-8, without "\n").
+    const std::string& output() const { return output_.text_; }
+    const std::vector<std::string>& speech() const { return speech_; }
+    // Only the texts of "speak: " lines.
+    std::vector<std::string> spoken() const;
+
+    ManualClock& clock() { return clock_; }
+    System& sys() { return *sys_; }
+    Interpreter& interp() { return sys_->interp; }
+
+private:
+    void storeScript(std::string_view script);
+
+    ManualClock clock_;
+    std::unique_ptr<Files> files_;
+    CapturedOutput output_;
+    std::unique_ptr<ScriptedKeyInput> keys_;
+    std::unique_ptr<Console> console_;
+    std::vector<std::string> speech_;
+    SpeechLog log_;
+    std::unique_ptr<Speech> speechLib_;
+    Settings settings_;
+    std::unique_ptr<System> sys_;
+};
+
+}  // namespace oralix::testing
