@@ -1,0 +1,142 @@
+// The roteirix and timbrix executables run as a user runs them: options, script loading, what
+// they print and their exit statuses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "oralix-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    // Runs a program of build/bin with ORALIX_HOME in the test's folder.
+    Outcome run(const std::string& program, const std::string& args) {
+        std::string cmd = "cd '" + dir_.string() + "' && ORALIX_HOME='" + dir_.string() + "' '" + ORALIX_BIN_DIR + "/" +
+                          program + "' " + args + " >out.txt 2>err.txt </dev/null";
+        Outcome r;
+        int rc = std::system(cmd.c_str());
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.out = slurp(dir_ / "out.txt");
+        r.err = slurp(dir_ / "err.txt");
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(Cli, RunsAScriptAndPrintsWhatItWrites) {
+    write("s.txt", "seja x (6*7)\r\nescreve \"resposta \" x\r\nescreve mudo \"fim\"\r\n");
+    Outcome r = run("roteirix", "--headless s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "resposta 42\r\nfim\r\n");
+}
+
+TEST_F(Cli, FailingLineSeventeenIsReportedWithExitStatusOne) {
+    std::string script;
+    for (int i = 0; i < 16; ++i) script += "escreve mudo \"linha\"\n";
+    script += "desvia @nenhum\n";
+    write("s.txt", script);
+    Outcome r = run("roteirix", "--headless --keys '{Enter}' --speech-log fala.txt s.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("17\r\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Erro de execução na linha 17"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(dir_ / "fala.txt"), "speak: Erro de execução na linha \nspeak: 17\n");
+}
+
+TEST_F(Cli, ErrorReportStillEndsWithStatusOneWhenNoKeyCanCome) {
+    write("s.txt", "fim\n");
+    Outcome r = run("roteirix", "--headless s.txt");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(Cli, ParamsSeesTheArgumentsAfterTheScript) {
+    write("s.txt", "seja p params\nescreve mudo p\n");
+    EXPECT_EQ(run("roteirix", "--headless s.txt um 'dois tres' --quatro").out, "3 um dois tres --quatro\r\n");
+    EXPECT_EQ(run("roteirix", "--headless s.txt").out, "0\r\n");
+}
+
+TEST_F(Cli, Utf8ScriptsAreConvertedAndWindows1252ScriptsKept) {
+    // The same script in both encodings writes the same UTF-8 text.
+    write("utf8.txt", "escreve mudo \"Não é\"\n");
+    write("ansi.txt", "escreve mudo \"N\xE3o \xE9\"\n");
+    EXPECT_EQ(run("roteirix", "--headless utf8.txt").out, "Não é\r\n");
+    EXPECT_EQ(run("roteirix", "--headless ansi.txt").out, "Não é\r\n");
+}
+
+TEST_F(Cli, ScriptsThatCannotBeRunWholeAreRefusedWithStatusTwo) {
+    std::string big;
+    for (int i = 0; i < 5001; ++i) big += "escreve mudo \"x\"\n";
+    write("big.txt", big);
+    std::string full;
+    for (int i = 0; i < 5000; ++i) full += "* comentario\n";
+    write("full.txt", full + "escreve mudo \"ok\"");  // 5001 lines: the last has no line end
+    write("s.txt", "escreve mudo \"ok\"\n");
+    struct Case {
+        std::string args;
+    } cases[] = {{"--headless big.txt"}, {"--headless full.txt"}, {"--headless missing.txt"}, {"--headless"},
+                 {"--bogus s.txt"},      {"--keys"},             {"--headless --keys '{Nope}' s.txt"}, {"--window s.txt"}};
+    for (const auto& c : cases) {
+        Outcome r = run("roteirix", c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args << ": nothing may run";
+        EXPECT_FALSE(r.err.empty()) << c.args << ": the user is told why";
+    }
+}
+
+TEST_F(Cli, ExactlyFiveThousandLinesRun) {
+    std::string full;
+    for (int i = 0; i < 4999; ++i) full += "*\n";
+    write("full.txt", full + "escreve mudo \"ultima\"\n");
+    Outcome r = run("roteirix", "--headless full.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "ultima\r\n");
+}
+
+TEST_F(Cli, TimbrixRunsItsBuiltInScript) {
+    Outcome r = run("timbrix", "--headless --speech-log fala.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    EXPECT_EQ(run("timbrix", "extra").status, 2);
+}
+
+TEST_F(Cli, AudioFileIsAValidWave) {
+    write("s.txt", "escreve \"oi\"\n");
+    Outcome r = run("roteirix", "--headless --audio som.wav s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string wav = slurp(dir_ / "som.wav");
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+}
+
+}  // namespace
