@@ -48,21 +48,6 @@ std::string emptyWave() {
     return h;
 }
 
-class FileSink {
-public:
-    explicit FileSink(FILE* f) : f_(f) {}
-    ~FileSink() {
-        if (f_) std::fclose(f_);
-    }
-    void write(std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), f_);
-        std::fflush(f_);
-    }
-
-private:
-    FILE* f_;
-};
-
 }  // namespace
 
 int runProgram(const Options& options, std::string_view programName, const std::vector<std::string>& args,
@@ -90,15 +75,14 @@ int runProgram(const Options& options, std::string_view programName, const std::
         return kExitUsage;
     }
 
-    std::unique_ptr<FileSink> logFile;
+    std::unique_ptr<AppendFile> logFile;
     SpeechLog log;
     if (options.speechLog) {
-        FILE* f = std::fopen(options.speechLog->c_str(), "wb");
-        if (!f) {
-            complain(programName, "cannot write the speech log " + *options.speechLog);
+        logFile = files->createForAppend(*options.speechLog, error);
+        if (!logFile) {
+            complain(programName, "cannot write the speech log: " + error);
             return kExitUsage;
         }
-        logFile = std::make_unique<FileSink>(f);
         log = SpeechLog([sink = logFile.get()](std::string_view line) { sink->write(line); });
     }
     if (options.audio && *options.audio != "none" && !files->writeFileAtomic(*options.audio, emptyWave(), error)) {
