@@ -56,10 +56,6 @@ int runProgram(const Options& options, std::string_view programName, const std::
         complain(programName, "this version has only the headless console; use --headless");
         return kExitUsage;
     }
-    if (options.screenDump) {
-        complain(programName, "--screen-dump is not available in this version");
-        return kExitUsage;
-    }
     auto clock = makeSystemClock();
     auto files = makeSystemFiles();
 
@@ -98,6 +94,11 @@ int runProgram(const Options& options, std::string_view programName, const std::
     ScriptedKeyInput keyInput(*clock, std::move(keys));
     Console console(*output, keyInput, *clock);
     Speech speech(console, log);
+    // The screen as it stands when the program ends, whatever the way it ends.
+    auto dumpScreen = [&] {
+        if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
+            complain(programName, error);
+    };
     try {
         System sys(*clock, *files, console, speech, settings);
         Interpreter& in = sys.interp;
@@ -106,6 +107,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
         for (size_t i = 0; i < lines.size(); ++i) in.storeLine(lines[i], static_cast<int>(i) + 1);
         RunResult result = in.reportOutcome();
         console.flush();
+        dumpScreen();
         if (result.outcome == Outcome::RunTimeError) {
             complain(programName, cp1252ToUtf8("Erro de execu\xE7\xE3o na linha ") + std::to_string(result.line));
             return kExitRunError;
@@ -113,6 +115,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
         return kExitNormal;
     } catch (const ConsoleClosed&) {
         console.flush();
+        dumpScreen();
         return kExitConsoleClosed;
     }
 }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "base/cp1252.h"
+
 namespace oralix {
 
 void Console::pushKey(unsigned char byte) {
@@ -54,6 +56,17 @@ std::string Console::readConsoleLine(size_t capacity) {
     flush();
     line += "\r\n";
     return line;
+}
+
+std::string Console::screenDump() const {
+    std::string out;
+    for (int r = 0; r < Screen::kRows; ++r) {
+        std::string_view row = screen_.rowText(r);
+        size_t end = row.find_last_not_of(' ');
+        out += cp1252ToUtf8(row.substr(0, end == std::string_view::npos ? 0 : end + 1));
+        out += '\n';
+    }
+    return out;
 }
 
 void Console::delayMs(int64_t ms) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
 
@@ -26,10 +27,21 @@ public:
 
     Console(ConsoleOutput& output, KeyInput& keys, Clock& clock) : output_(output), keys_(keys), clock_(clock) {}
 
-    void writeChars(std::string_view text) { output_.write(text); }
-    void writeLineBreak() { output_.write("\r\n"); }
+    // Writes to the screen; the characters also go to the output mirror (standard output in
+    // headless mode), with line ends as written.
+    void writeChars(std::string_view text) {
+        screen_.write(text);
+        output_.write(text);
+    }
+    void writeLineBreak() { writeChars("\r\n"); }
     void flush() { output_.flush(); }
-    void clearConsole() { output_.flush(); }
+    void clearConsole() {
+        output_.flush();
+        screen_.clear();
+    }
+    Screen& screen() { return screen_; }
+    // The 25 rows as UTF-8 lines, trailing blanks removed.
+    std::string screenDump() const;
     void setTitle(std::string_view title) { title_.assign(title); }
     const std::string& title() const { return title_; }
     void restoreWindow() { minimised_ = false; }
@@ -59,6 +71,7 @@ private:
     unsigned char queue_[kQueueSize] = {};
     int count_ = 0;
     std::string arrived_;
+    Screen screen_;
     std::string title_;
     bool minimised_ = false;
 };

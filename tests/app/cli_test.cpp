@@ -129,6 +129,17 @@ TEST_F(Cli, TimbrixRunsItsBuiltInScript) {
     EXPECT_EQ(run("timbrix", "extra").status, 2);
 }
 
+TEST_F(Cli, ScreenDumpShowsTheScreenAtTheEnd) {
+    std::string script;
+    for (int i = 1; i <= 30; ++i) script += "escreve mudo \"linha " + std::to_string(i) + "\"\n";
+    write("s.txt", script + "escreve mudo \"fim \xE9\" &\n");
+    Outcome r = run("roteirix", "--headless --screen-dump tela.txt s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected;
+    for (int i = 7; i <= 30; ++i) expected += "linha " + std::to_string(i) + "\n";
+    EXPECT_EQ(slurp(dir_ / "tela.txt"), expected + "fim é\n");
+}
+
 TEST_F(Cli, AudioFileIsAValidWave) {
     write("s.txt", "escreve \"oi\"\n");
     Outcome r = run("roteirix", "--headless --audio som.wav s.txt");
