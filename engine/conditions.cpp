@@ -42,7 +42,9 @@ Form formOf(std::string_view s) {
     Form f;
     if (allDigits(s)) {
         if (s.size() >= kFormDigits) s = s.substr(s.size() - kFormDigits);
-        f.zeros = kFormDigits - s.size();
+        // Twenty zeros go in front and the last 21 characters remain, so the empty text is
+        // only twenty zeros: one shorter than the form of "0", and smaller than it.
+        f.zeros = s.empty() ? kFormDigits - 1 : kFormDigits - s.size();
         f.upper = false;
     }
     f.text = s;

@@ -16,7 +16,8 @@ struct Condition {
 Condition readCondition(Interpreter& in, std::string_view text);
 
 // Orders two texts as the ordering comparisons do: upper-cased, and all-digit texts (the empty
-// text included) padded to 21 digits so that whole numbers compare by value. <0, 0 or >0.
+// text included) padded with zeros so that whole numbers compare by value; the empty text
+// becomes twenty zeros, smaller than "0". <0, 0 or >0.
 int compareForms(std::string_view l, std::string_view r);
 
 }  // namespace oralix
