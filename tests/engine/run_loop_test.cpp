@@ -1,6 +1,7 @@
 // The run loop and the outcome report: normal end, TERMINA, run-time errors, labels.
 #include <gtest/gtest.h>
 
+#include "engine/program_store.h"
 #include "tests/support/script_run.h"
 
 namespace oralix::testing {
@@ -26,6 +27,69 @@ TEST(RunLoop, FailingLineSeventeenIsReportedAndWaitsForEnter) {
     EXPECT_EQ(res.line, 17);
     EXPECT_EQ(r.output(), "17\r\n\r\n");
     EXPECT_EQ(r.spoken(), (std::vector<std::string>{"Erro de execução na linha ", "17"}));
+}
+
+TEST(ProgramStore, RefusesLineNumbersOutsideOneToFiveThousand) {
+    ScriptRun r;
+    ProgramStore& store = r.interp().program;
+    EXPECT_FALSE(r.interp().storeLine("x", 0));
+    EXPECT_FALSE(r.interp().storeLine("x", -1));
+    EXPECT_FALSE(r.interp().storeLine("x", 5001));
+    EXPECT_EQ(store.lineCount(), 0);
+    EXPECT_TRUE(r.interp().storeLine("  Texto  Inalterado ", 5000));
+    EXPECT_EQ(store.lineCount(), 5000);
+    EXPECT_EQ(store.line(5000), "  Texto  Inalterado ");
+    EXPECT_FALSE(r.interp().storeLine("x", 5001));
+    EXPECT_EQ(store.lineCount(), 5000);
+}
+
+TEST(ProgramStore, StoringALowerLineMakesItTheLastOne) {
+    ScriptRun r;
+    Interpreter& in = r.interp();
+    in.storeLine("escreve \"1\"", 1);
+    in.storeLine("desvia @depois", 2);
+    in.storeLine("@depois", 3);
+    in.storeLine("escreve \"2\"", 2);  // line 3 and the label on it are gone
+    RunResult res = in.runScript();
+    EXPECT_EQ(res.outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.output(), "1\r\n2\r\n");
+
+    in.storeLine("desvia @depois", 1);
+    in.storeLine("@depois", 2);
+    in.storeLine("escreve \"x\"", 1);
+    EXPECT_EQ(in.runScript().outcome, Outcome::NormalEnd);
+    in.storeLine("@depois", 2);
+    in.storeLine("desvia @depois", 1);
+    EXPECT_EQ(in.runScript().outcome, Outcome::RunTimeError) << "a label above the count is not searched";
+}
+
+TEST(FindLabel, ComparesTheWholeRestOfTheLineWithoutCase) {
+    struct Case {
+        std::string_view name;
+        int line;  // 0: not found
+    };
+    const Case cases[] = {
+        {"Main", 2}, {"MAIN", 2}, {"main", 2}, {"main ", 3}, {"fim", 0}, {"a\xE7\xE3o", 5}, {"", 6}, {"dup", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        ScriptRun r;
+        int n = 0;
+        for (std::string_view line : {"escreve", "@main", "@Main ", "  @fim", "@A\xC7\xC3O", "@", "@dup", "@DUP"})
+            r.interp().storeLine(line, ++n);
+        r.interp().run.currentLine = 99;
+        EXPECT_EQ(r.interp().findLabel(c.name), c.line != 0);
+        EXPECT_EQ(r.interp().run.currentLine, c.line != 0 ? c.line : 99);
+    }
+}
+
+TEST(RunLoop, ARunStartsFromACleanRunState) {
+    ScriptRun r;
+    r.interp().run.callDepth = 5;
+    r.interp().run.statusCode = 7;
+    ScriptResult res = r.run("retorna");
+    EXPECT_EQ(res.outcome, Outcome::RunTimeError) << "the call stack is empty when a run starts";
+    EXPECT_EQ(r.interp().run.statusCode, 0);
 }
 
 }  // namespace
