@@ -6,6 +6,7 @@
 
 #include "base/cp1252.h"
 #include "console/console.h"
+#include "console/display_settings.h"
 #include "console/settings.h"
 #include "engine/system.h"
 #include "platform/clock.h"
@@ -93,6 +94,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
     auto output = makeStdoutOutput();
     ScriptedKeyInput keyInput(*clock, std::move(keys));
     Console console(*output, keyInput, *clock);
+    applyDisplaySettings(console.screen(), loadDisplaySettings(settings));
     Speech speech(console, log);
     // The screen as it stands when the program ends, whatever the way it ends.
     auto dumpScreen = [&] {
