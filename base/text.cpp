@@ -1,20 +1,9 @@
 // Byte-text helpers: trimming, upper-casing, whole-number conversion.
 #include "base/text.h"
 
+#include <charconv>
+
 namespace oralix {
-
-std::string_view trimLeft(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size() && isTrimmable(s[i])) ++i;
-    return s.substr(i);
-}
-
-std::string_view trim(std::string_view s) {
-    s = trimLeft(s);
-    size_t n = s.size();
-    while (n > 0 && isTrimmable(s[n - 1])) --n;
-    return s.substr(0, n);
-}
 
 std::string upperCase(std::string_view s) {
     std::string out;
@@ -25,17 +14,6 @@ std::string upperCase(std::string_view s) {
 void upperCaseInto(std::string_view s, std::string& out) {
     out.assign(s);
     for (char& c : out) c = upperChar(c);
-}
-
-bool equalsUpper(std::string_view s, std::string_view upperWord) {
-    if (s.size() != upperWord.size()) return false;
-    for (size_t i = 0; i < s.size(); ++i)
-        if (upperChar(s[i]) != upperWord[i]) return false;
-    return true;
-}
-
-bool startsWithUpper(std::string_view s, std::string_view upperWord) {
-    return s.size() >= upperWord.size() && equalsUpper(s.substr(0, upperWord.size()), upperWord);
 }
 
 static int hexValue(char c) {
@@ -84,16 +62,10 @@ std::optional<int32_t> toInteger(std::string_view s) {
 }
 
 void appendDecimal(std::string& out, int64_t n) {
+    // to_chars writes two digits per step; this runs for every number an expression produces.
     char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (n < 0) *--p = '-';
-    out.append(p, static_cast<size_t>(end - p));
+    char* end = std::to_chars(buf, buf + sizeof buf, n).ptr;
+    out.append(buf, static_cast<size_t>(end - buf));
 }
 
 std::string decimal(int64_t n) {

@@ -14,8 +14,19 @@ inline bool isTrimmable(char c) { return static_cast<unsigned char>(c) <= 32; }
 inline bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string_view trim(std::string_view s);
-std::string_view trimLeft(std::string_view s);
+// The trimming and comparison helpers below are inline: the interpreter calls them several
+// times for every line it runs, and a call costs more than the work itself.
+inline std::string_view trimLeft(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isTrimmable(s[i])) ++i;
+    return s.substr(i);
+}
+inline std::string_view trim(std::string_view s) {
+    s = trimLeft(s);
+    size_t n = s.size();
+    while (n > 0 && isTrimmable(s[n - 1])) --n;
+    return s.substr(0, n);
+}
 // Removes leading characters 0-32 in place.
 inline void skipBlanks(std::string_view& s) { s = trimLeft(s); }
 
@@ -26,11 +37,24 @@ inline char upperChar(char c) {
     return c;
 }
 inline char asciiUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+// True when upperCase(s) == s.
+inline bool isUpperCase(std::string_view s) {
+    for (char c : s)
+        if (upperChar(c) != c) return false;
+    return true;
+}
 std::string upperCase(std::string_view s);
 void upperCaseInto(std::string_view s, std::string& out);
 // True when upperCase(s) == upperWord; upperWord must already be upper-cased.
-bool equalsUpper(std::string_view s, std::string_view upperWord);
-bool startsWithUpper(std::string_view s, std::string_view upperWord);
+inline bool equalsUpper(std::string_view s, std::string_view upperWord) {
+    if (s.size() != upperWord.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (upperChar(s[i]) != upperWord[i]) return false;
+    return true;
+}
+inline bool startsWithUpper(std::string_view s, std::string_view upperWord) {
+    return s.size() >= upperWord.size() && equalsUpper(s.substr(0, upperWord.size()), upperWord);
+}
 
 // Text to 32-bit signed whole number: leading blanks, optional sign, decimal digits or
 // hexadecimal after "$", "x", "X", "0x", "0X" (at most 8 digits, read as a 32-bit pattern).

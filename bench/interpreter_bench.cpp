@@ -443,7 +443,9 @@ bool writeFile(const std::filesystem::path& p, const std::string& text) {
 }
 
 void usage() {
-    std::printf("usage: interpreter_bench [--min-time SECONDS] [--reps N]\n");
+    std::printf(
+        "usage: interpreter_bench [--min-time SECONDS] [--reps N]\n"
+        "       interpreter_bench --profile WORKLOAD PASSES   (our interpreter only, for a profiler)\n");
 }
 
 }  // namespace
@@ -454,7 +456,19 @@ int main(int argc, char** argv) {
         std::string_view a = argv[i];
         if (a == "--min-time" && i + 1 < argc) options.minTime = std::atof(argv[++i]);
         else if (a == "--reps" && i + 1 < argc) options.reps = std::max(1, std::atoi(argv[++i]));
-        else {
+        else if (a == "--profile" && i + 2 < argc) {
+            auto all = workloads();
+            size_t k = static_cast<size_t>(std::atoi(argv[i + 1]));
+            long passes = std::atol(argv[i + 2]);
+            if (k < 1 || k > all.size() || passes < 0) {
+                usage();
+                return 2;
+            }
+            Headless ours;
+            auto r = ours.run(all[k - 1].ours(passes));
+            std::printf("%s: %.3f s, %s\n", all[k - 1].title, r.seconds, r.ok ? "ok" : "failed");
+            return r.ok ? 0 : 1;
+        } else {
             usage();
             return a == "--help" || a == "-h" ? 0 : 2;
         }

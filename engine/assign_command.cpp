@@ -161,13 +161,18 @@ bool cmdSeja(System& sys, std::string_view rest, int) {
         if (rest.empty()) return false;
     }
     ScratchText value(in.scratch);
-    if (!builtInValue(sys, rest, *value)) {
+    // Keywords and function words begin with a letter: the frequent "seja x (expression)" and
+    // "seja x "text"" need not be compared with them.
+    bool mayBeWord = isAsciiLetter(rest[0]);
+    if (!mayBeWord || !builtInValue(sys, rest, *value)) {
         const FunctionWord* fn = nullptr;
-        for (const auto& f : kFunctions)
-            if (startsWithUpper(rest, f.word)) {
-                fn = &f;
-                break;
-            }
+        if (mayBeWord) {
+            for (const auto& f : kFunctions)
+                if (startsWithUpper(rest, f.word)) {
+                    fn = &f;
+                    break;
+                }
+        }
         if (fn) {
             rest.remove_prefix(fn->word.size());
             if (!applyFunction(in, fn->fn, rest, *value)) return false;

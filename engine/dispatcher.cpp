@@ -33,14 +33,21 @@ bool Interpreter::dispatchCommand(std::string_view word, std::string_view rest) 
         trace->append(rest);
         sys.speech.speakWriteLine(*trace);
     }
-    // The table holds upper-case words; accented small letters become capitals here.
-    ScratchText upper(scratch);
-    upperCaseInto(word, *upper);
-    const CommandEntry* entry = findCommand(*upper);
+    // The table holds upper-case words; accented small letters become capitals here. Words that
+    // are upper-case already (what executeLine passes, unless they hold accented small letters)
+    // are looked up as they are, which spares a copy on every line.
+    const CommandEntry* entry;
+    if (isUpperCase(word)) {
+        entry = findCommand(word);
+    } else {
+        ScratchText upper(scratch);
+        upperCaseInto(word, *upper);
+        entry = findCommand(*upper);
+    }
     if (!entry) {
         ScratchText message(scratch);
         *message = "Comando inv\xE1lido: ";
-        message->append(*upper);
+        for (char c : word) *message += upperChar(c);
         sys.speech.speakWriteLine(*message);
         return false;
     }

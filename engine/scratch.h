@@ -12,7 +12,7 @@ namespace oralix {
 class ScratchPool {
 public:
     std::string& take() {
-        if (used_ == buffers_.size()) buffers_.push_back(std::make_unique<std::string>());
+        if (used_ == buffers_.size()) grow();
         std::string& s = *buffers_[used_++];
         s.clear();
         return s;
@@ -20,6 +20,9 @@ public:
     void give() { --used_; }
 
 private:
+    // Kept out of take() so that take() stays small enough to be inlined into every handler.
+    [[gnu::noinline]] void grow() { buffers_.push_back(std::make_unique<std::string>()); }
+
     std::vector<std::unique_ptr<std::string>> buffers_;
     size_t used_ = 0;
 };
