@@ -308,7 +308,7 @@ public:
         std::string s;
         for (const auto& v : letters) {
             if (!s.empty()) s += ' ';
-            s += sys_.interp.vars.at(Variables::letterSlot(v[0]));
+            s += sys_.interp.vars.text(Variables::letterSlot(v[0]));
         }
         return s;
     }

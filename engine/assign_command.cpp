@@ -181,7 +181,7 @@ bool cmdSeja(System& sys, std::string_view rest, int) {
         }
         if (!rest.empty()) return false;
     }
-    in.vars.at(slot).assign(*value);
+    in.vars.setText(slot, *value);
     return true;
 }
 

@@ -40,7 +40,7 @@ bool repeatPass(Interpreter& in, std::string_view operands, bool baseFromVariabl
     if (slot < 0 || operands.empty()) return false;
     int64_t base = 0;
     if (baseFromVariable) {
-        auto v = toInteger(in.vars.at(slot));
+        auto v = in.vars.integer(slot);
         if (!v) return false;
         base = *v;
     }
@@ -48,9 +48,7 @@ bool repeatPass(Interpreter& in, std::string_view operands, bool baseFromVariabl
     if (!readValue(in, operands, *limitText)) return false;
     auto limit = toInteger(*limitText);
     if (!limit) return false;
-    std::string& var = in.vars.at(slot);
-    var.clear();
-    appendDecimal(var, base + 1);
+    in.vars.setInteger(slot, base + 1);
     if (*limit < base + 1) skipToEnd(in, "FIM REPETE");
     return true;
 }

@@ -23,6 +23,31 @@ bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
     return ok;
 }
 
+bool Interpreter::executeStoredLine(int n) {
+    bool fresh;
+    LineInfo& li = lineCache.info(n, program.generation(), fresh);
+    if (!li.dispatchKnown) {
+        std::string_view s = trim(program.line(n));
+        li.isCommand = !(s.empty() || s[0] == '*' || s[0] == '@');
+        li.entry = nullptr;
+        if (li.isCommand) {
+            size_t blank = s.find(' ');
+            li.word.assign(s.substr(0, blank));
+            for (char& c : li.word) c = asciiUpperChar(c);
+            li.rest = blank == std::string_view::npos ? std::string_view() : trim(s.substr(blank + 1));
+            li.entry = findCommand(upperCase(li.word));
+        }
+        li.dispatchKnown = true;
+    }
+    if (!li.isCommand) return true;
+    // Unknown words and traced lines take the long way, which writes their messages.
+    if (!li.entry || run.debugTrace) return executeLine(program.line(n), false);
+    run.commandWord.assign(li.word);
+    bool ok = li.entry->handler(sys, li.rest, li.entry->arg);
+    run.runError = !ok;
+    return ok;
+}
+
 bool Interpreter::dispatchCommand(std::string_view word, std::string_view rest) {
     if (word.empty()) return false;
     rest = trim(rest);

@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "engine/interpreter.h"
+#include "engine/line_cache.h"
 #include "engine/operands.h"
 
 namespace oralix {
@@ -21,15 +22,20 @@ enum class Tok { End, Number, Variable, Open, Close, Plus, Minus, Times, Divide,
 struct Token {
     Tok kind = Tok::End;
     int64_t value = 0;
+    int slot = 0;       // of a variable
     size_t length = 0;  // characters the token takes after the skipped blanks
 };
 
 class Parser {
 public:
-    Parser(Interpreter& in, std::string_view text) : in_(in), text_(text) {}
+    Parser(Interpreter& in, std::string_view text, std::vector<ExprOp>* record)
+        : in_(in), text_(text), record_(record) {}
 
     std::optional<int64_t> expression(int depth);
     std::string_view rest() const { return text_; }
+    // True when a variable was met that did not hold a whole number: the way the text parsed
+    // then depended on the variables' values, so the operations recorded cannot be reused.
+    bool valueDependent() const { return valueDependent_; }
 
 private:
     std::optional<int64_t> term(int depth);
@@ -41,10 +47,16 @@ private:
     }
     static bool startsFactor(Tok t) { return t == Tok::Number || t == Tok::Variable || t == Tok::Open || t == Tok::Minus; }
 
+    void emit(ExprOp::Kind kind, int64_t value = 0, int slot = 0) {
+        if (record_) record_->push_back({kind, slot, value});
+    }
+
     Interpreter& in_;
     std::string_view text_;
+    std::vector<ExprOp>* record_;
     Token peeked_;
     bool havePeek_ = false;
+    bool valueDependent_ = false;
 };
 
 // Nesting deeper than this is refused, so that a hostile line cannot exhaust the stack.
@@ -90,12 +102,18 @@ const Token& Parser::peek() {
                     slot = Variables::letterSlot(c);
                 }
                 if (slot >= 0) {
-                    if (auto v = toInteger(in_.vars.at(slot))) {
+                    if (auto v = in_.vars.integer(slot)) {
                         t.kind = Tok::Variable;
                         t.value = *v;
+                        t.slot = slot;
                     }
                 }
-                if (t.kind == Tok::Invalid) t.length = 0;  // an invalid token is left for the caller
+                if (t.kind == Tok::Invalid) {
+                    // A named variable that does not hold a whole number (or has no slot) makes
+                    // the parse depend on values; a lone "$" does not.
+                    if (c != '$' || t.length > 1) valueDependent_ = true;
+                    t.length = 0;  // an invalid token is left for the caller
+                }
             } else {
                 t.kind = Tok::Invalid;
                 t.length = 0;
@@ -111,11 +129,18 @@ std::optional<int64_t> Parser::factor(int depth) {
     Token t = peek();
     switch (t.kind) {
     case Tok::Number:
-    case Tok::Variable: consume(); return t.value;
+        consume();
+        emit(ExprOp::Const, t.value);
+        return t.value;
+    case Tok::Variable:
+        consume();
+        emit(ExprOp::Var, 0, t.slot);
+        return t.value;
     case Tok::Minus: {
         consume();
         auto v = factor(depth + 1);
         if (!v) return std::nullopt;
+        emit(ExprOp::Neg);
         return static_cast<int64_t>(0 - static_cast<uint64_t>(*v));
     }
     case Tok::Open: {
@@ -143,6 +168,7 @@ std::optional<int64_t> Parser::term(int depth) {
         }
         auto right = factor(depth);
         if (!right) return std::nullopt;
+        emit(op == Tok::Times ? ExprOp::Mul : ExprOp::Div);
         if (op == Tok::Times) {
             left = static_cast<int64_t>(static_cast<uint64_t>(*left) * static_cast<uint64_t>(*right));
         } else {
@@ -167,6 +193,7 @@ std::optional<int64_t> Parser::expression(int depth) {
         }
         auto right = term(depth);
         if (!right) return std::nullopt;
+        emit(op == Tok::Plus ? ExprOp::Add : ExprOp::Sub);
         uint64_t a = static_cast<uint64_t>(*left), b = static_cast<uint64_t>(*right);
         left = static_cast<int64_t>(op == Tok::Plus ? a + b : a - b);
     }
@@ -175,9 +202,19 @@ std::optional<int64_t> Parser::expression(int depth) {
 }  // namespace
 
 std::optional<int64_t> evaluateExpression(Interpreter& in, std::string_view& text) {
-    Parser p(in, text);
+    Parser p(in, text, nullptr);
     auto v = p.expression(0);
     if (v) text = p.rest();
+    return v;
+}
+
+std::optional<int64_t> evaluateExpressionRecording(Interpreter& in, std::string_view& text, std::vector<ExprOp>& ops,
+                                                   bool& reusable) {
+    ops.clear();
+    Parser p(in, text, &ops);
+    auto v = p.expression(0);
+    if (v) text = p.rest();
+    reusable = v && !p.valueDependent();
     return v;
 }
 

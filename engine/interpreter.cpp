@@ -31,7 +31,7 @@ void Interpreter::startInterpreter(std::string_view programName) {
 RunResult Interpreter::runScript() {
     run.beginRun();
     while (run.currentLine <= program.lineCount() && !run.stop && !run.runError) {
-        executeLine(program.line(run.currentLine), false);
+        executeStoredLine(run.currentLine);
         if (!run.stop && !run.runError) ++run.currentLine;
     }
     RunResult result{run.runError ? Outcome::RunTimeError : Outcome::NormalEnd, run.currentLine};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/channels.h"
+#include "engine/line_cache.h"
 #include "engine/lists.h"
 #include "engine/program_store.h"
 #include "engine/run_state.h"
@@ -42,6 +43,8 @@ public:
     bool findLabel(std::string_view name);
 
     bool executeLine(std::string_view text, bool refuseBlockWords);
+    // executeLine for stored line n, using what is remembered of the line from earlier runs.
+    bool executeStoredLine(int n);
     bool executeCommandText(std::string_view text) { return executeLine(text, true); }
     bool dispatchCommand(std::string_view word, std::string_view rest);
 
@@ -53,6 +56,8 @@ public:
     Lists lists;
     ScratchPool scratch;
     uint32_t randomSeed = 0;
+    LineCache lineCache;
+    std::vector<ExprOp> exprRecording;  // operations of the expression being compiled
     // The command-line arguments as the script sees them; the first is the program (or script).
     std::vector<std::string> args;
 

@@ -3,6 +3,7 @@
 
 #include "base/text.h"
 #include "engine/interpreter.h"
+#include "engine/line_cache.h"
 
 namespace oralix {
 
@@ -52,17 +53,13 @@ bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
     } else if (c == '$') {
         int slot = takeNamedVariable(in, s);
         if (slot < 0) return false;
-        out.append(in.vars.at(slot));
+        out.append(in.vars.text(slot));
     } else if (isAsciiLetter(c)) {
-        out.append(in.vars.at(Variables::letterSlot(c)));
+        out.append(in.vars.text(Variables::letterSlot(c)));
         s.remove_prefix(1);
     } else if (c == '(') {
-        s.remove_prefix(1);
-        std::optional<int64_t> v = evaluateExpression(in, s);
+        std::optional<int64_t> v = parenthesisedValue(in, s);
         if (!v) return false;
-        s = trimLeft(s);
-        if (s.empty() || s[0] != ')') return false;
-        s.remove_prefix(1);
         appendDecimal(out, *v);
     } else {
         return false;
@@ -74,6 +71,60 @@ bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
 bool readValue(Interpreter& in, std::string_view& rest, std::string& out) {
     out.clear();
     return appendValue(in, rest, out);
+}
+
+namespace {
+
+// "(" expression ")" read from the text.
+std::optional<int64_t> parseParenthesised(Interpreter& in, std::string_view& rest, std::vector<ExprOp>* record,
+                                          bool& reusable) {
+    std::string_view s = rest.substr(1);
+    reusable = false;
+    std::optional<int64_t> v = record ? evaluateExpressionRecording(in, s, *record, reusable) : evaluateExpression(in, s);
+    if (!v) return std::nullopt;
+    s = trimLeft(s);
+    if (s.empty() || s[0] != ')') {
+        reusable = false;
+        return std::nullopt;
+    }
+    rest = s.substr(1);
+    return v;
+}
+
+}  // namespace
+
+std::optional<int64_t> parenthesisedValue(Interpreter& in, std::string_view& rest) {
+    bool reusable = false;
+    std::string_view line = in.program.line(in.run.currentLine);
+    const char* at = rest.data();
+    // Only expressions inside the stored line being run are compiled: other texts (variables
+    // run as commands, normalised copies of lines) may change under the same address.
+    if (line.empty() || at < line.data() || at >= line.data() + line.size()) return parseParenthesised(in, rest, nullptr, reusable);
+
+    bool fresh;
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
+    auto offset = static_cast<uint32_t>(at - line.data());
+    CompiledValue* known = nullptr;
+    for (auto& cv : li.values)
+        if (cv.offset == offset) known = &cv;
+    if (known && known->epoch == in.vars.epoch()) {
+        int64_t result;
+        switch (evaluateCompiled(known->ops, in.vars, result)) {
+        case CompiledResult::Ok: rest.remove_prefix(known->length); return result;
+        case CompiledResult::Failed: return std::nullopt;
+        case CompiledResult::Fallback: return parseParenthesised(in, rest, nullptr, reusable);
+        }
+    }
+    std::string_view start = rest;
+    std::optional<int64_t> v = parseParenthesised(in, rest, &in.exprRecording, reusable);
+    if (reusable) {
+        if (!known) known = &li.values.emplace_back();
+        known->offset = offset;
+        known->length = static_cast<uint32_t>(rest.data() - start.data());
+        known->epoch = in.vars.epoch();
+        known->ops = in.exprRecording;
+    }
+    return v;
 }
 
 int readVariable(Interpreter& in, std::string_view& rest) {

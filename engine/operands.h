@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace oralix {
 
 class Interpreter;
+struct ExprOp;
 
 // A number literal, a string literal, a named or letter variable, or "(" expression ")".
 // readValue replaces `out`; appendValue adds to it.
@@ -25,5 +27,13 @@ int readChannel(std::string_view& rest);
 bool readBracketed(std::string_view& rest, std::string_view& out);
 // An integer expression at the front of `text`; what cannot continue it is left in `text`.
 std::optional<int64_t> evaluateExpression(Interpreter& in, std::string_view& text);
+// The same, recording the operations; `reusable` tells whether they hold for any later values of
+// the variables (false when a variable that did not hold a whole number shaped the parse).
+std::optional<int64_t> evaluateExpressionRecording(Interpreter& in, std::string_view& text, std::vector<ExprOp>& ops,
+                                                   bool& reusable);
+// The value of "(" expression ")" at the front of `rest` (which starts at the "("), using and
+// filling the compiled form when the text is part of the line being run. On success `rest` is
+// past the ")" (blanks after it not skipped).
+std::optional<int64_t> parenthesisedValue(Interpreter& in, std::string_view& rest);
 
 }  // namespace oralix

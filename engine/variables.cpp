@@ -1,6 +1,8 @@
 // Named-variable lookup and reset.
 #include "engine/variables.h"
 
+#include <cstdint>
+
 #include "base/text.h"
 
 namespace oralix {
@@ -15,7 +17,32 @@ int Variables::namedSlot(std::string_view name) {
 
 void Variables::reset() {
     names_.clear();
-    for (auto& s : slots_) s.clear();
+    for (auto& s : slots_) {
+        s.text.clear();
+        s.state = State::Unknown;
+    }
+    ++epoch_;
+}
+
+void Variables::setInteger(int slot, int64_t n) {
+    Slot& s = slot_(slot);
+    s.text.clear();
+    appendDecimal(s.text, n);
+    if (n >= INT32_MIN && n <= INT32_MAX) {
+        s.value = static_cast<int32_t>(n);
+        s.state = State::Valid;
+    } else {
+        s.state = State::Invalid;
+    }
+}
+
+void Variables::convert(Slot& s) {
+    if (auto v = toInteger(s.text)) {
+        s.value = *v;
+        s.state = State::Valid;
+    } else {
+        s.state = State::Invalid;
+    }
 }
 
 }  // namespace oralix

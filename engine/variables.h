@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,16 +23,44 @@ public:
     // Slot of a named variable, entering the name when it is new; -1 when the name list is full.
     int namedSlot(std::string_view name);
 
-    std::string& at(int slot) { return slots_[static_cast<size_t>(slot - kFirstSlot)]; }
-    const std::string& at(int slot) const { return slots_[static_cast<size_t>(slot - kFirstSlot)]; }
+    const std::string& text(int slot) const { return slot_(slot).text; }
+    void setText(int slot, std::string_view value) {
+        Slot& s = slot_(slot);
+        s.text.assign(value);
+        s.state = State::Unknown;
+    }
+    // Gives the variable the decimal text of n.
+    void setInteger(int slot, int64_t n);
+    // The variable's text converted with toInteger; the conversion is remembered until the
+    // text changes, so loops over numeric variables do not parse their texts again and again.
+    std::optional<int32_t> integer(int slot) {
+        Slot& s = slot_(slot);
+        if (s.state == State::Unknown) convert(s);
+        if (s.state == State::Valid) return s.value;
+        return std::nullopt;
+    }
     const std::vector<std::string>& names() const { return names_; }
+    // Changes whenever the variables are reset, so that anything remembered about slots and
+    // names (compiled expressions) knows it is stale.
+    uint64_t epoch() const { return epoch_; }
 
     // Empties every slot and the name list.
     void reset();
 
 private:
-    std::array<std::string, kLastSlot - kFirstSlot + 1> slots_;
+    enum class State : uint8_t { Unknown, Valid, Invalid };
+    struct Slot {
+        std::string text;
+        int32_t value = 0;
+        State state = State::Unknown;
+    };
+    Slot& slot_(int slot) { return slots_[static_cast<size_t>(slot - kFirstSlot)]; }
+    const Slot& slot_(int slot) const { return slots_[static_cast<size_t>(slot - kFirstSlot)]; }
+    static void convert(Slot& s);
+
+    std::array<Slot, kLastSlot - kFirstSlot + 1> slots_;
     std::vector<std::string> names_;  // upper-cased, in order of first mention
+    uint64_t epoch_ = 0;
 };
 
 // Letters, digits and underscores may make up a variable name.

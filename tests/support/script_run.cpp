@@ -66,11 +66,11 @@ ScriptResult ScriptRun::runAndReport(std::string_view script) {
 }
 
 std::string ScriptRun::var(std::string_view name) {
-    if (name.size() == 1) return interp().vars.at(Variables::letterSlot(name[0]));
+    if (name.size() == 1) return interp().vars.text(Variables::letterSlot(name[0]));
     if (!name.empty() && name[0] == '$') {
         const auto& names = interp().vars.names();
         for (size_t i = 0; i < names.size(); ++i)
-            if (equalsUpper(name.substr(1), names[i])) return interp().vars.at(Variables::kFirstNamedSlot + static_cast<int>(i));
+            if (equalsUpper(name.substr(1), names[i])) return interp().vars.text(Variables::kFirstNamedSlot + static_cast<int>(i));
         return "";
     }
     throw std::invalid_argument("not a variable name");

@@ -1,0 +1,77 @@
+// What the interpreter remembers about each stored line between runs of it: the command the
+// line calls, the lines its block scans arrive at, and its parenthesised expressions compiled to
+// operations. Everything here depends only on the line texts (and, for expressions, on the
+// variable names), so it is rebuilt when the program or the variables are reset, and it never
+// changes what a script can observe: the first run of a line goes the long way and fills it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/command_table.h"
+
+namespace oralix {
+
+class Variables;
+
+// An integer expression as a sequence of operations on a stack.
+struct ExprOp {
+    enum Kind : uint8_t { Const, Var, Neg, Add, Sub, Mul, Div };
+    Kind kind;
+    int slot = 0;
+    int64_t value = 0;
+};
+
+enum class CompiledResult { Ok, Failed, Fallback };
+
+// Evaluates compiled operations. Fallback when a variable no longer holds a whole number: the
+// text must then be read again, since such a variable changes how the expression parses.
+CompiledResult evaluateCompiled(const std::vector<ExprOp>& ops, Variables& vars, int64_t& result);
+
+struct CompiledValue {
+    uint32_t offset = 0;  // where "(" stands in the line
+    uint32_t length = 0;  // characters up to and including the ")"
+    uint64_t epoch = 0;   // the variables' epoch the slots belong to
+    std::vector<ExprOp> ops;
+};
+
+struct LineInfo {
+    uint64_t generation = ~uint64_t{0};
+    bool dispatchKnown = false;  // isCommand, entry, word and rest are filled in
+    bool isCommand = false;
+    const CommandEntry* entry = nullptr;  // nullptr for an unknown word
+    std::string word;                     // upper-cased by the ASCII rule
+    std::string_view rest;                // trimmed, inside the stored text
+    // Block scans that started on this line: the word or end line sought and the line found.
+    std::string_view openingWord;
+    int openingLine = 0;
+    std::string_view endKind;
+    int endLine = 0;
+    std::vector<CompiledValue> values;
+};
+
+class LineCache {
+public:
+    LineCache() : lines_(5001) {}
+    // The record of line n, emptied first when the program changed since it was filled.
+    LineInfo& info(int n, uint64_t generation, bool& fresh) {
+        LineInfo& li = lines_[static_cast<size_t>(n)];
+        fresh = li.generation != generation;
+        if (fresh) {
+            li.generation = generation;
+            li.dispatchKnown = false;
+            li.openingWord = {};
+            li.endKind = {};
+            li.values.clear();
+        }
+        return li;
+    }
+
+private:
+    std::vector<LineInfo> lines_;
+};
+
+}  // namespace oralix
