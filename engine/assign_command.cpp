@@ -160,6 +160,13 @@ bool cmdSeja(System& sys, std::string_view rest, int) {
         rest = trim(rest.substr(1));
         if (rest.empty()) return false;
     }
+    if (rest[0] == '(') {
+        // An expression: its number goes straight into the variable.
+        std::optional<int64_t> v = parenthesisedValue(in, rest);
+        if (!v || !trimLeft(rest).empty()) return false;
+        in.vars.setInteger(slot, *v);
+        return true;
+    }
     ScratchText value(in.scratch);
     // Keywords and function words begin with a letter: the frequent "seja x (expression)" and
     // "seja x "text"" need not be compared with them.

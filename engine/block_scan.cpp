@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "engine/conditions.h"
 #include "engine/interpreter.h"
+#include "engine/line_cache.h"
 
 namespace oralix {
 
@@ -70,21 +71,41 @@ void skipFalseBlock(Interpreter& in) {
     in.run.currentLine = count + 1;
 }
 
+// These two scans depend only on the program text, so their results are remembered on the
+// line they start from.
 void skipToEnd(Interpreter& in, std::string_view endLine) {
-    int count = in.program.lineCount();
-    for (int n = in.run.currentLine + 1; n <= count; ++n) {
-        if (normalisedEquals(in.program.line(n), endLine)) {
-            in.run.currentLine = n;
-            return;
+    bool fresh;
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
+    if (li.endKind != endLine) {
+        int count = in.program.lineCount();
+        int found = count + 1;
+        for (int n = in.run.currentLine + 1; n <= count; ++n) {
+            if (normalisedEquals(in.program.line(n), endLine)) {
+                found = n;
+                break;
+            }
         }
+        li.endKind = endLine;
+        li.endLine = found;
     }
-    in.run.currentLine = count + 1;
+    in.run.currentLine = li.endLine;
 }
 
 int findOpeningAbove(Interpreter& in, std::string_view word) {
-    for (int n = in.run.currentLine - 1; n >= 1; --n)
-        if (firstWordIs(in.program.line(n), word)) return n;
-    return 0;
+    bool fresh;
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
+    if (li.openingWord != word) {
+        int found = 0;
+        for (int n = in.run.currentLine - 1; n >= 1; --n) {
+            if (firstWordIs(in.program.line(n), word)) {
+                found = n;
+                break;
+            }
+        }
+        li.openingWord = word;
+        li.openingLine = found;
+    }
+    return li.openingLine;
 }
 
 }  // namespace oralix

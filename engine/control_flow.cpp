@@ -44,10 +44,8 @@ bool repeatPass(Interpreter& in, std::string_view operands, bool baseFromVariabl
         if (!v) return false;
         base = *v;
     }
-    ScratchText limitText(in.scratch);
-    if (!readValue(in, operands, *limitText)) return false;
-    auto limit = toInteger(*limitText);
-    if (!limit) return false;
+    std::optional<int32_t> limit;
+    if (!readIntegerValue(in, operands, limit) || !limit) return false;
     in.vars.setInteger(slot, base + 1);
     if (*limit < base + 1) skipToEnd(in, "FIM REPETE");
     return true;

@@ -55,10 +55,13 @@ struct LineInfo {
 
 class LineCache {
 public:
-    LineCache() : lines_(5001) {}
+    LineCache() : lines_(5002) {}
     // The record of line n, emptied first when the program changed since it was filled.
     LineInfo& info(int n, uint64_t generation, bool& fresh) {
-        LineInfo& li = lines_[static_cast<size_t>(n)];
+        // A line number outside the store gets a record that is forgotten at once.
+        bool outside = n < 0 || static_cast<size_t>(n) >= lines_.size() - 1;
+        LineInfo& li = lines_[outside ? lines_.size() - 1 : static_cast<size_t>(n)];
+        if (outside) li.generation = ~uint64_t{0};
         fresh = li.generation != generation;
         if (fresh) {
             li.generation = generation;

@@ -1,6 +1,8 @@
 // Reading values, variables, channels and bracketed names from the rest of a line.
 #include "engine/operands.h"
 
+#include <cstdint>
+
 #include "base/text.h"
 #include "engine/interpreter.h"
 #include "engine/line_cache.h"
@@ -63,6 +65,37 @@ bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
         appendDecimal(out, *v);
     } else {
         return false;
+    }
+    rest = trimLeft(s);
+    return true;
+}
+
+bool readIntegerValue(Interpreter& in, std::string_view& rest, std::optional<int32_t>& number) {
+    std::string_view s = trimLeft(rest);
+    if (s.empty()) return false;
+    char c = s[0];
+    if (c == '-' || isDigit(c)) {
+        size_t n = 1;
+        while (n < s.size() && isDigit(s[n])) ++n;
+        number = toInteger(s.substr(0, n));
+        s.remove_prefix(n);
+    } else if (isAsciiLetter(c)) {
+        number = in.vars.integer(Variables::letterSlot(c));
+        s.remove_prefix(1);
+    } else if (c == '$') {
+        int slot = takeNamedVariable(in, s);
+        if (slot < 0) return false;
+        number = in.vars.integer(slot);
+    } else if (c == '(') {
+        std::optional<int64_t> v = parenthesisedValue(in, s);
+        if (!v) return false;
+        number.reset();
+        if (*v >= INT32_MIN && *v <= INT32_MAX) number = static_cast<int32_t>(*v);
+    } else {
+        ScratchText text(in.scratch);
+        if (!readValue(in, rest, *text)) return false;
+        number = toInteger(*text);
+        return true;
     }
     rest = trimLeft(s);
     return true;

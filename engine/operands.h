@@ -25,6 +25,9 @@ int readVariable(Interpreter& in, std::string_view& rest);
 int readChannel(std::string_view& rest);
 // "[" text "]"; the blanks after the "]" are not skipped.
 bool readBracketed(std::string_view& rest, std::string_view& out);
+// readValue followed by toInteger, without building the text where it is not needed. False when
+// no value could be read; `number` is empty when the value is not a whole number.
+bool readIntegerValue(Interpreter& in, std::string_view& rest, std::optional<int32_t>& number);
 // An integer expression at the front of `text`; what cannot continue it is left in `text`.
 std::optional<int64_t> evaluateExpression(Interpreter& in, std::string_view& text);
 // The same, recording the operations; `reusable` tells whether they hold for any later values of
