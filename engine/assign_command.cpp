@@ -2,6 +2,7 @@
 // result of a function (TAMANHO, MAIUSC, TRIM, POS, RAND, PALAVRA, CHR, ASC).
 #include "base/text.h"
 #include "engine/commands.h"
+#include "engine/line_cache.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 
@@ -152,8 +153,45 @@ bool applyFunction(Interpreter& in, Fn fn, std::string_view& ops, std::string& o
 
 }  // namespace
 
+namespace {
+
+// SEJA v (expression) as read before on this line: evaluate and store. False when the long way
+// must be taken.
+bool assignRemembered(Interpreter& in, LineInfo* li, bool& ok) {
+    if (!li || li->form.kind != CommandForm::AssignExpression || li->form.epoch != in.vars.epoch()) return false;
+    int64_t v;
+    switch (evaluateCompiled(li->values[li->form.value].ops, in.vars, v)) {
+    case CompiledResult::Ok:
+        in.vars.setInteger(li->form.slot, v);
+        ok = true;
+        return true;
+    case CompiledResult::Failed: ok = false; return true;
+    case CompiledResult::Fallback: return false;
+    }
+    return false;
+}
+
+void rememberAssignment(Interpreter& in, LineInfo* li, int slot, std::string_view expression) {
+    if (!li) return;
+    auto offset = static_cast<uint32_t>(expression.data() - in.program.line(in.run.currentLine).data());
+    for (size_t i = 0; i < li->values.size(); ++i) {
+        if (li->values[i].offset == offset && li->values[i].epoch == in.vars.epoch()) {
+            li->form = {};
+            li->form.kind = CommandForm::AssignExpression;
+            li->form.epoch = in.vars.epoch();
+            li->form.slot = slot;
+            li->form.value = i;
+        }
+    }
+}
+
+}  // namespace
+
 bool cmdSeja(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
+    LineInfo* li = in.ownLineInfo(rest);
+    bool ok;
+    if (assignRemembered(in, li, ok)) return ok;
     int slot = readVariable(in, rest);
     if (slot < 0 || rest.empty()) return false;
     if (rest[0] == '=') {
@@ -162,9 +200,11 @@ bool cmdSeja(System& sys, std::string_view rest, int) {
     }
     if (rest[0] == '(') {
         // An expression: its number goes straight into the variable.
+        std::string_view expression = rest;
         std::optional<int64_t> v = parenthesisedValue(in, rest);
         if (!v || !trimLeft(rest).empty()) return false;
         in.vars.setInteger(slot, *v);
+        rememberAssignment(in, li, slot, expression);
         return true;
     }
     ScratchText value(in.scratch);

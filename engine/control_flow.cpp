@@ -4,6 +4,7 @@
 #include "engine/block_scan.h"
 #include "engine/commands.h"
 #include "engine/conditions.h"
+#include "engine/line_cache.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 
@@ -34,8 +35,62 @@ bool cmdEnquanto(System& sys, std::string_view rest, int) {
 namespace {
 
 // One pass of a counted loop: the variable becomes base + 1; past the limit, the loop's body is
-// skipped. With baseFromVariable the base is the variable's current value (FIM REPETE).
+// skipped.
+bool pass(Interpreter& in, int slot, std::optional<int32_t> limit, int64_t base) {
+    if (!limit) return false;
+    in.vars.setInteger(slot, base + 1);
+    if (*limit < base + 1) skipToEnd(in, "FIM REPETE");
+    return true;
+}
+
+// The REPETE operands as read before on this line. False when the long way must be taken.
+bool repeatRemembered(Interpreter& in, LineInfo* li, bool baseFromVariable, bool& ok) {
+    if (!li || li->form.kind != CommandForm::Repeat || li->form.epoch != in.vars.epoch()) return false;
+    const CommandForm& f = li->form;
+    int64_t base = 0;
+    if (baseFromVariable) {
+        auto v = in.vars.integer(f.slot);
+        if (!v) {
+            ok = false;
+            return true;
+        }
+        base = *v;
+    }
+    std::optional<int32_t> limit = f.limitIsVariable ? in.vars.integer(f.limitSlot) : f.limitNumber;
+    ok = pass(in, f.slot, limit, base);
+    return true;
+}
+
+// Remembers a limit written as a number or a variable; other forms are read each time.
+void rememberRepeat(Interpreter& in, LineInfo* li, int slot, std::string_view limitText, int32_t limit) {
+    if (!li || limitText.empty()) return;
+    CommandForm f;
+    f.kind = CommandForm::Repeat;
+    f.epoch = in.vars.epoch();
+    f.slot = slot;
+    char c = limitText[0];
+    if (c == '-' || isDigit(c)) {
+        f.limitNumber = limit;
+    } else if (isAsciiLetter(c)) {
+        f.limitIsVariable = true;
+        f.limitSlot = Variables::letterSlot(c);
+    } else if (c == '$') {
+        int limitSlot = readVariable(in, limitText);
+        if (limitSlot < 0) return;
+        f.limitIsVariable = true;
+        f.limitSlot = limitSlot;
+    } else {
+        return;
+    }
+    li->form = f;
+}
+
+// REPETE's operands read and a pass made. With baseFromVariable the base is the variable's
+// current value (FIM REPETE), else 0 (the REPETE line itself).
 bool repeatPass(Interpreter& in, std::string_view operands, bool baseFromVariable) {
+    LineInfo* li = in.ownLineInfo(operands);
+    bool ok;
+    if (repeatRemembered(in, li, baseFromVariable, ok)) return ok;
     int slot = readVariable(in, operands);
     if (slot < 0 || operands.empty()) return false;
     int64_t base = 0;
@@ -44,11 +99,11 @@ bool repeatPass(Interpreter& in, std::string_view operands, bool baseFromVariabl
         if (!v) return false;
         base = *v;
     }
+    std::string_view limitText = operands;
     std::optional<int32_t> limit;
     if (!readIntegerValue(in, operands, limit) || !limit) return false;
-    in.vars.setInteger(slot, base + 1);
-    if (*limit < base + 1) skipToEnd(in, "FIM REPETE");
-    return true;
+    rememberRepeat(in, li, slot, limitText, *limit);
+    return pass(in, slot, limit, base);
 }
 
 }  // namespace

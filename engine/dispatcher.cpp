@@ -14,9 +14,10 @@ bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
     size_t blank = s.find(' ');
     std::string_view word = s.substr(0, blank);
     std::string_view rest = blank == std::string_view::npos ? std::string_view() : s.substr(blank + 1);
-    std::string& w = run.commandWord;
+    std::string& w = wordStorage_;
     w.assign(word);
     for (char& c : w) c = asciiUpperChar(c);
+    run.commandWord = w;
     if (refuseBlockWords && isBlockWord(w)) return false;
     bool ok = dispatchCommand(w, rest);
     run.runError = !ok;
@@ -42,10 +43,17 @@ bool Interpreter::executeStoredLine(int n) {
     if (!li.isCommand) return true;
     // Unknown words and traced lines take the long way, which writes their messages.
     if (!li.entry || run.debugTrace) return executeLine(program.line(n), false);
-    run.commandWord.assign(li.word);
+    run.commandWord = li.word;
     bool ok = li.entry->handler(sys, li.rest, li.entry->arg);
     run.runError = !ok;
     return ok;
+}
+
+LineInfo* Interpreter::ownLineInfo(std::string_view rest) {
+    bool fresh;
+    LineInfo& li = lineCache.info(run.currentLine, program.generation(), fresh);
+    if (!li.dispatchKnown || rest.data() != li.rest.data() || rest.size() != li.rest.size()) return nullptr;
+    return &li;
 }
 
 bool Interpreter::dispatchCommand(std::string_view word, std::string_view rest) {

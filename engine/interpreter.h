@@ -43,6 +43,9 @@ public:
     bool findLabel(std::string_view name);
 
     bool executeLine(std::string_view text, bool refuseBlockWords);
+    // The record of the line being run when `rest` is exactly that line's operands (the command
+    // runs as the line itself, not as an inline command); nullptr otherwise.
+    LineInfo* ownLineInfo(std::string_view rest);
     // executeLine for stored line n, using what is remembered of the line from earlier runs.
     bool executeStoredLine(int n);
     bool executeCommandText(std::string_view text) { return executeLine(text, true); }
@@ -71,6 +74,7 @@ private:
     std::unordered_map<std::string, int, TransparentHash, std::equal_to<>> labels_;
     uint64_t labelsGeneration_ = ~uint64_t{0};
     std::string lookupWord_;
+    std::string wordStorage_;  // the command word of a line run the long way
 };
 
 }  // namespace oralix

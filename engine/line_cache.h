@@ -38,6 +38,18 @@ struct CompiledValue {
     std::vector<ExprOp> ops;
 };
 
+// A command's operands as read on an earlier run of the line, for the commands loops run most.
+struct CommandForm {
+    enum Kind : uint8_t { None, AssignExpression, Repeat };
+    Kind kind = None;
+    uint64_t epoch = 0;  // the variables' epoch the slots belong to
+    int slot = 0;        // the target variable
+    size_t value = 0;    // AssignExpression: index of the compiled expression in the line's values
+    bool limitIsVariable = false;  // Repeat: the limit is a variable's slot, or a number
+    int limitSlot = 0;
+    int32_t limitNumber = 0;
+};
+
 struct LineInfo {
     uint64_t generation = ~uint64_t{0};
     bool dispatchKnown = false;  // isCommand, entry, word and rest are filled in
@@ -51,6 +63,7 @@ struct LineInfo {
     std::string_view endKind;
     int endLine = 0;
     std::vector<CompiledValue> values;
+    CommandForm form;
 };
 
 class LineCache {
@@ -69,6 +82,7 @@ public:
             li.openingWord = {};
             li.endKind = {};
             li.values.clear();
+            li.form = {};
         }
         return li;
     }

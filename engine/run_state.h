@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace oralix {
 
@@ -14,7 +15,7 @@ struct RunState {
     bool stop = true;        // no run in progress until runScript starts one
     bool silentEnd = false;  // TERMINA MUDO: no closing message
     bool runError = false;
-    std::string commandWord;
+    std::string_view commandWord;  // of the line being run; points into the interpreter's own texts
     bool debugTrace = false;
     int callDepth = 0;
     std::array<int, kMaxCallDepth> returnLines{};
@@ -26,7 +27,7 @@ struct RunState {
         currentLine = 1;
         runError = false;
         stop = false;
-        commandWord.clear();
+        commandWord = {};
         callDepth = 0;
         statusCode = 0;
     }

@@ -26,8 +26,17 @@ void Variables::reset() {
 
 void Variables::setInteger(int slot, int64_t n) {
     Slot& s = slot_(slot);
-    s.text.clear();
-    appendDecimal(s.text, n);
+    // Digits written backwards into a local buffer and copied once: loops store numbers often.
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) *--p = '-';
+    s.text.assign(p, static_cast<size_t>(end - p));
     if (n >= INT32_MIN && n <= INT32_MAX) {
         s.value = static_cast<int32_t>(n);
         s.state = State::Valid;
