@@ -135,23 +135,38 @@ namespace {
 bool jump(System& sys, std::string_view rest, bool call) {
     Interpreter& in = sys.interp;
     if (in.run.stop || rest.empty()) return false;
+    LineInfo* li = in.ownLineInfo(rest);
+    bool remembered = li && li->form.kind == CommandForm::Jump;
     ScratchText name(in.scratch);
-    if (rest[0] == '@') {
+    if (remembered) {
+        // "@label" found on an earlier run of this line: the text has not changed since.
+    } else if (rest[0] == '@') {
         rest.remove_prefix(1);
         if (rest.find(' ') != std::string_view::npos) return false;
         name->assign(rest);
     } else {
+        li = nullptr;  // a label named by a value may differ on every run
         if (!readValue(in, rest, *name) || !rest.empty()) return false;
     }
+    RunState& run = in.run;
     if (call) {
-        RunState& run = in.run;
         if (run.callDepth == RunState::kMaxCallDepth) {
             sys.speech.speakWriteLine("Muitas chamadas sem retorno");
             return false;
         }
         run.returnLines[static_cast<size_t>(run.callDepth++)] = run.currentLine;
     }
-    return in.findLabel(*name);
+    if (remembered) {
+        run.currentLine = li->form.target;
+        return true;
+    }
+    if (!in.findLabel(*name)) return false;
+    if (li) {
+        li->form = {};
+        li->form.kind = CommandForm::Jump;
+        li->form.target = run.currentLine;
+    }
+    return true;
 }
 
 }  // namespace

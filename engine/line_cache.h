@@ -40,7 +40,7 @@ struct CompiledValue {
 
 // A command's operands as read on an earlier run of the line, for the commands loops run most.
 struct CommandForm {
-    enum Kind : uint8_t { None, AssignExpression, Repeat };
+    enum Kind : uint8_t { None, AssignExpression, Repeat, Jump };
     Kind kind = None;
     uint64_t epoch = 0;  // the variables' epoch the slots belong to
     int slot = 0;        // the target variable
@@ -48,6 +48,7 @@ struct CommandForm {
     bool limitIsVariable = false;  // Repeat: the limit is a variable's slot, or a number
     int limitSlot = 0;
     int32_t limitNumber = 0;
+    int target = 0;  // Jump: the line of the label written after "@"
 };
 
 struct LineInfo {
