@@ -20,29 +20,29 @@ void Variables::reset() {
     for (auto& s : slots_) {
         s.text.clear();
         s.state = State::Unknown;
+        s.textStale = false;
     }
     ++epoch_;
 }
 
 void Variables::setInteger(int slot, int64_t n) {
     Slot& s = slot_(slot);
-    // Digits written backwards into a local buffer and copied once: loops store numbers often.
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    uint64_t u = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
-    do {
-        *--p = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (n < 0) *--p = '-';
-    s.text.assign(p, static_cast<size_t>(end - p));
     if (n >= INT32_MIN && n <= INT32_MAX) {
         s.value = static_cast<int32_t>(n);
         s.state = State::Valid;
+        s.textStale = true;
     } else {
+        s.text.clear();
+        appendDecimal(s.text, n);
         s.state = State::Invalid;
+        s.textStale = false;
     }
+}
+
+void Variables::writeDecimal(Slot& s) {
+    s.text.clear();
+    appendDecimal(s.text, s.value);
+    s.textStale = false;
 }
 
 void Variables::convert(Slot& s) {

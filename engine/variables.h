@@ -23,11 +23,16 @@ public:
     // Slot of a named variable, entering the name when it is new; -1 when the name list is full.
     int namedSlot(std::string_view name);
 
-    const std::string& text(int slot) const { return slot_(slot).text; }
+    const std::string& text(int slot) {
+        Slot& s = slot_(slot);
+        if (s.textStale) writeDecimal(s);
+        return s.text;
+    }
     void setText(int slot, std::string_view value) {
         Slot& s = slot_(slot);
         s.text.assign(value);
         s.state = State::Unknown;
+        s.textStale = false;
     }
     // Gives the variable the decimal text of n.
     void setInteger(int slot, int64_t n);
@@ -49,14 +54,18 @@ public:
 
 private:
     enum class State : uint8_t { Unknown, Valid, Invalid };
+    // A variable given a whole number keeps the number and writes its decimal text only when the
+    // text is read: arithmetic loops then never format numbers they only compute with.
     struct Slot {
         std::string text;
         int32_t value = 0;
         State state = State::Unknown;
+        bool textStale = false;  // text is behind value (state is Valid)
     };
     Slot& slot_(int slot) { return slots_[static_cast<size_t>(slot - kFirstSlot)]; }
     const Slot& slot_(int slot) const { return slots_[static_cast<size_t>(slot - kFirstSlot)]; }
     static void convert(Slot& s);
+    static void writeDecimal(Slot& s);
 
     std::array<Slot, kLastSlot - kFirstSlot + 1> slots_;
     std::vector<std::string> names_;  // upper-cased, in order of first mention
