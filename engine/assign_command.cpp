@@ -187,46 +187,69 @@ void rememberAssignment(Interpreter& in, LineInfo* li, int slot, std::string_vie
 
 }  // namespace
 
+namespace {
+
+// What follows the variable: a keyword, a function word (index into kFunctions) or a value.
+constexpr int kKeywordForm = -1, kValueForm = -2;
+
+int formOf(System& sys, std::string_view rest, std::string& scratch) {
+    // Keywords and function words begin with a letter: the frequent "seja x "text"" need not be
+    // compared with them.
+    if (!isAsciiLetter(rest[0])) return kValueForm;
+    if (builtInValue(sys, rest, scratch)) return kKeywordForm;
+    for (size_t i = 0; i < std::size(kFunctions); ++i)
+        if (startsWithUpper(rest, kFunctions[i].word)) return static_cast<int>(i);
+    return kValueForm;
+}
+
+}  // namespace
+
 bool cmdSeja(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     LineInfo* li = in.ownLineInfo(rest);
     bool ok;
     if (assignRemembered(in, li, ok)) return ok;
-    int slot = readVariable(in, rest);
-    if (slot < 0 || rest.empty()) return false;
-    if (rest[0] == '=') {
-        rest = trim(rest.substr(1));
-        if (rest.empty()) return false;
-    }
-    if (rest[0] == '(') {
-        // An expression: its number goes straight into the variable.
-        std::string_view expression = rest;
-        std::optional<int64_t> v = parenthesisedValue(in, rest);
-        if (!v || !trimLeft(rest).empty()) return false;
-        in.vars.setInteger(slot, *v);
-        rememberAssignment(in, li, slot, expression);
-        return true;
-    }
     ScratchText value(in.scratch);
-    // Keywords and function words begin with a letter: the frequent "seja x (expression)" and
-    // "seja x "text"" need not be compared with them.
-    bool mayBeWord = isAsciiLetter(rest[0]);
-    if (!mayBeWord || !builtInValue(sys, rest, *value)) {
-        const FunctionWord* fn = nullptr;
-        if (mayBeWord) {
-            for (const auto& f : kFunctions)
-                if (startsWithUpper(rest, f.word)) {
-                    fn = &f;
-                    break;
-                }
+    int slot, form;
+    if (li && li->form.kind == CommandForm::AssignText && li->form.epoch == in.vars.epoch()) {
+        // The variable and the kind of value as read on an earlier run of this line.
+        slot = li->form.slot;
+        form = li->form.valueForm;
+        rest.remove_prefix(li->form.value);
+    } else {
+        std::string_view operands = rest;
+        slot = readVariable(in, rest);
+        if (slot < 0 || rest.empty()) return false;
+        if (rest[0] == '=') {
+            rest = trim(rest.substr(1));
+            if (rest.empty()) return false;
         }
-        if (fn) {
-            rest.remove_prefix(fn->word.size());
-            if (!applyFunction(in, fn->fn, rest, *value)) return false;
-        } else if (!readValue(in, rest, *value)) {
-            return false;
+        if (rest[0] == '(') {
+            // An expression: its number goes straight into the variable.
+            std::string_view expression = rest;
+            std::optional<int64_t> v = parenthesisedValue(in, rest);
+            if (!v || !trimLeft(rest).empty()) return false;
+            in.vars.setInteger(slot, *v);
+            rememberAssignment(in, li, slot, expression);
+            return true;
         }
-        if (!rest.empty()) return false;
+        form = formOf(sys, rest, *value);
+        if (li) {
+            li->form = {};
+            li->form.kind = CommandForm::AssignText;
+            li->form.epoch = in.vars.epoch();
+            li->form.slot = slot;
+            li->form.valueForm = form;
+            li->form.value = static_cast<size_t>(rest.data() - operands.data());
+        }
+    }
+    if (form == kKeywordForm) {
+        builtInValue(sys, rest, *value);
+    } else if (form == kValueForm) {
+        if (!readValue(in, rest, *value) || !rest.empty()) return false;
+    } else {
+        rest.remove_prefix(kFunctions[static_cast<size_t>(form)].word.size());
+        if (!applyFunction(in, kFunctions[static_cast<size_t>(form)].fn, rest, *value) || !rest.empty()) return false;
     }
     in.vars.setText(slot, *value);
     return true;

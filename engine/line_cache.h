@@ -40,11 +40,13 @@ struct CompiledValue {
 
 // A command's operands as read on an earlier run of the line, for the commands loops run most.
 struct CommandForm {
-    enum Kind : uint8_t { None, AssignExpression, Repeat, Jump };
+    enum Kind : uint8_t { None, AssignExpression, AssignText, Repeat, Jump };
     Kind kind = None;
     uint64_t epoch = 0;  // the variables' epoch the slots belong to
     int slot = 0;        // the target variable
-    size_t value = 0;    // AssignExpression: index of the compiled expression in the line's values
+    size_t value = 0;    // AssignExpression: index of the compiled expression in the line's values;
+                         // AssignText: where the value starts in the operands
+    int valueForm = 0;   // AssignText: keyword, value or function word
     bool limitIsVariable = false;  // Repeat: the limit is a variable's slot, or a number
     int limitSlot = 0;
     int32_t limitNumber = 0;
