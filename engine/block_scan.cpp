@@ -76,7 +76,8 @@ void skipFalseBlock(Interpreter& in) {
 void skipToEnd(Interpreter& in, std::string_view endLine) {
     bool fresh;
     LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
-    if (li.endKind != endLine) {
+    // The callers pass the same few literals: comparing addresses first spares comparing texts.
+    if (li.endKind.data() != endLine.data() && li.endKind != endLine) {
         int count = in.program.lineCount();
         int found = count + 1;
         for (int n = in.run.currentLine + 1; n <= count; ++n) {
@@ -94,7 +95,7 @@ void skipToEnd(Interpreter& in, std::string_view endLine) {
 int findOpeningAbove(Interpreter& in, std::string_view word) {
     bool fresh;
     LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
-    if (li.openingWord != word) {
+    if (li.openingWord.data() != word.data() && li.openingWord != word) {
         int found = 0;
         for (int n = in.run.currentLine - 1; n >= 1; --n) {
             if (firstWordIs(in.program.line(n), word)) {

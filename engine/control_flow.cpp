@@ -123,6 +123,10 @@ bool cmdFim(System& sys, std::string_view rest, int) {
         int n = findOpeningAbove(in, "REPETE");
         if (n == 0) return false;
         in.run.currentLine = n;
+        // The operands of the REPETE line, as its own run of the line split them when it did.
+        bool fresh;
+        const LineInfo& opening = in.lineCache.info(n, in.program.generation(), fresh);
+        if (opening.dispatchKnown) return repeatPass(in, opening.rest, true);
         std::string_view line = trim(in.program.line(n));
         return repeatPass(in, trim(line.substr(line.find(' ') + 1)), true);
     }

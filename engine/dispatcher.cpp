@@ -41,6 +41,8 @@ bool Interpreter::executeStoredLine(int n) {
         li.dispatchKnown = true;
     }
     if (!li.isCommand) return true;
+    runningInfo_ = &li;
+    runningLine_ = n;
     // Unknown words and traced lines take the long way, which writes their messages.
     if (!li.entry || run.debugTrace) return executeLine(program.line(n), false);
     run.commandWord = li.word;
@@ -50,10 +52,13 @@ bool Interpreter::executeStoredLine(int n) {
 }
 
 LineInfo* Interpreter::ownLineInfo(std::string_view rest) {
-    bool fresh;
-    LineInfo& li = lineCache.info(run.currentLine, program.generation(), fresh);
-    if (!li.dispatchKnown || rest.data() != li.rest.data() || rest.size() != li.rest.size()) return nullptr;
-    return &li;
+    LineInfo* li = runningInfo_;
+    if (!li || runningLine_ != run.currentLine || li->generation != program.generation()) {
+        bool fresh;
+        li = &lineCache.info(run.currentLine, program.generation(), fresh);
+    }
+    if (!li->dispatchKnown || rest.data() != li->rest.data() || rest.size() != li->rest.size()) return nullptr;
+    return li;
 }
 
 bool Interpreter::dispatchCommand(std::string_view word, std::string_view rest) {

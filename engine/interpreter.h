@@ -75,6 +75,9 @@ private:
     uint64_t labelsGeneration_ = ~uint64_t{0};
     std::string lookupWord_;
     std::string wordStorage_;  // the command word of a line run the long way
+    // The record of the stored line being run, found once per run of the line.
+    LineInfo* runningInfo_ = nullptr;
+    int runningLine_ = 0;
 };
 
 }  // namespace oralix
