@@ -23,6 +23,14 @@ int takeNamedVariable(Interpreter& in, std::string_view& s) {
     return slot;
 }
 
+// Length of the number literal at the front of s (s starts with "-" or a digit): the first
+// character and the digits after it, as written ("-" alone, "007").
+size_t numberLiteralLength(std::string_view s) {
+    size_t n = 1;
+    while (n < s.size() && isDigit(s[n])) ++n;
+    return n;
+}
+
 }  // namespace
 
 bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
@@ -30,8 +38,7 @@ bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
     if (s.empty()) return false;
     char c = s[0];
     if (c == '-' || isDigit(c)) {
-        size_t n = 1;
-        while (n < s.size() && isDigit(s[n])) ++n;
+        size_t n = numberLiteralLength(s);
         out.append(s.substr(0, n));
         s.remove_prefix(n);
     } else if (c == '"') {
@@ -75,8 +82,7 @@ bool readIntegerValue(Interpreter& in, std::string_view& rest, std::optional<int
     if (s.empty()) return false;
     char c = s[0];
     if (c == '-' || isDigit(c)) {
-        size_t n = 1;
-        while (n < s.size() && isDigit(s[n])) ++n;
+        size_t n = numberLiteralLength(s);
         number = toInteger(s.substr(0, n));
         s.remove_prefix(n);
     } else if (isAsciiLetter(c)) {
