@@ -1,15 +1,11 @@
 // Key queue and plain line reader of the console.
 #include "console/console.h"
 
-#include <cstring>
-
 #include "base/cp1252.h"
 
 namespace oralix {
 
-void Console::pushKey(unsigned char byte) {
-    if (count_ < kQueueSize) queue_[count_++] = byte;
-}
+void Console::pushKey(unsigned char byte) { queue_.push(byte); }
 
 void Console::takeArrived(std::string_view bytes) {
     for (char c : bytes) pushKey(static_cast<unsigned char>(c));
@@ -19,7 +15,7 @@ bool Console::keyWaiting() {
     arrived_.clear();
     keys_.poll(arrived_);
     takeArrived(arrived_);
-    return count_ > 0;
+    return !queue_.empty();
 }
 
 unsigned char Console::nextKey() {
@@ -29,10 +25,7 @@ unsigned char Console::nextKey() {
         if (!keys_.waitForKey(arrived_)) throw ConsoleClosed();
         takeArrived(arrived_);
     }
-    unsigned char b = queue_[0];
-    std::memmove(queue_, queue_ + 1, static_cast<size_t>(count_ - 1));
-    --count_;
-    return b;
+    return queue_.pop();
 }
 
 std::string Console::readConsoleLine(size_t capacity) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/key_queue.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
@@ -23,8 +24,6 @@ public:
 
 class Console {
 public:
-    static constexpr int kQueueSize = 64;
-
     Console(ConsoleOutput& output, KeyInput& keys, Clock& clock) : output_(output), keys_(keys), clock_(clock) {}
 
     // Writes to the screen; the characters also go to the output mirror (standard output in
@@ -68,8 +67,7 @@ private:
     ConsoleOutput& output_;
     KeyInput& keys_;
     Clock& clock_;
-    unsigned char queue_[kQueueSize] = {};
-    int count_ = 0;
+    KeyQueue queue_;
     std::string arrived_;
     Screen screen_;
     std::string title_;
