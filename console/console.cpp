@@ -7,23 +7,27 @@ namespace oralix {
 
 void Console::pushKey(unsigned char byte) { queue_.push(byte); }
 
-void Console::takeArrived(std::string_view bytes) {
-    for (char c : bytes) pushKey(static_cast<unsigned char>(c));
+// Turns the events that arrived into key bytes. Ctrl+Break closes the console.
+void Console::takeArrived() {
+    for (const KeyEvent& e : arrived_)
+        if (translator_.handle(e) == KeyTranslator::Outcome::Close) throw ConsoleClosed();
+    arrived_.clear();
 }
 
 bool Console::keyWaiting() {
     arrived_.clear();
     keys_.poll(arrived_);
-    takeArrived(arrived_);
+    takeArrived();
     return !queue_.empty();
 }
 
 unsigned char Console::nextKey() {
-    if (!keyWaiting()) {
+    // A key may bring no byte (a key-down of a letter, the chord keys of braille): wait on.
+    while (!keyWaiting()) {
         output_.flush();
         arrived_.clear();
         if (!keys_.waitForKey(arrived_)) throw ConsoleClosed();
-        takeArrived(arrived_);
+        takeArrived();
     }
     return queue_.pop();
 }

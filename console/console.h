@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/key_events.h"
 #include "console/key_queue.h"
 #include "console/screen.h"
 #include "platform/clock.h"
@@ -24,7 +25,8 @@ public:
 
 class Console {
 public:
-    Console(ConsoleOutput& output, KeyInput& keys, Clock& clock) : output_(output), keys_(keys), clock_(clock) {}
+    Console(ConsoleOutput& output, KeyInput& keys, Clock& clock)
+        : output_(output), keys_(keys), clock_(clock), translator_(queue_, silence_) {}
 
     // Writes to the screen; the characters also go to the output mirror (standard output in
     // headless mode), with line ends as written.
@@ -60,15 +62,22 @@ public:
     void delayMs(int64_t ms);
 
     Clock& clock() { return clock_; }
+    KeyTranslator& keyTranslator() { return translator_; }
 
 private:
-    void takeArrived(std::string_view bytes);
+    void takeArrived();
+    // Tones are silent until the console has a sound device.
+    struct Silence : ToneSink {
+        void tone(int, int) override {}
+    };
 
     ConsoleOutput& output_;
     KeyInput& keys_;
     Clock& clock_;
     KeyQueue queue_;
-    std::string arrived_;
+    Silence silence_;
+    KeyTranslator translator_;
+    std::vector<KeyEvent> arrived_;
     Screen screen_;
     std::string title_;
     bool minimised_ = false;

@@ -1,10 +1,13 @@
 // The console's two ends towards the outside world: where written characters go, and where key
-// bytes come from. Key bytes use the console's codes: a character, or 0 and an extended code.
+// and mouse events come from.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/key_event.h"
 
 namespace oralix {
 
@@ -19,11 +22,11 @@ public:
 class KeyInput {
 public:
     virtual ~KeyInput() = default;
-    // Appends the bytes of keys that have arrived by now; never blocks.
-    virtual void poll(std::string& bytes) = 0;
-    // Blocks until a key arrives and appends its bytes; false when no key can ever come
+    // Appends the events that have arrived by now; never blocks.
+    virtual void poll(std::vector<KeyEvent>& events) = 0;
+    // Blocks until a key arrives and appends its events; false when no key can ever come
     // (the console was closed or the key script ran out).
-    virtual bool waitForKey(std::string& bytes) = 0;
+    virtual bool waitForKey(std::vector<KeyEvent>& events) = 0;
 };
 
 // Standard output as UTF-8, line ends as written.

@@ -9,51 +9,60 @@
 namespace oralix {
 
 namespace {
-struct ExtendedKey {
+struct NamedKey {
     const char* name;
-    unsigned char normal, withCtrl;
+    VKey key;
 };
-constexpr ExtendedKey kExtended[] = {
-    {"F1", 59, 94},    {"F2", 60, 95},     {"F3", 61, 96},    {"F4", 62, 97},   {"F5", 63, 98},
-    {"F6", 64, 99},    {"F7", 65, 100},    {"F8", 66, 101},   {"F9", 67, 102},  {"F10", 68, 103},
-    {"F11", 69, 104},  {"F12", 70, 105},   {"INS", 82, 255},  {"DEL", 83, 83},  {"HOME", 71, 119},
-    {"END", 79, 117},  {"PGUP", 73, 132},  {"PGDN", 81, 118}, {"UP", 72, 113},  {"DOWN", 80, 114},
-    {"LEFT", 75, 115}, {"RIGHT", 77, 116},
+constexpr NamedKey kNamed[] = {
+    {"F1", VKey::F1},     {"F2", VKey::F2},     {"F3", VKey::F3},       {"F4", VKey::F4},
+    {"F5", VKey::F5},     {"F6", VKey::F6},     {"F7", VKey::F7},       {"F8", VKey::F8},
+    {"F9", VKey::F9},     {"F10", VKey::F10},   {"F11", VKey::F11},     {"F12", VKey::F12},
+    {"INS", VKey::Insert}, {"DEL", VKey::Delete}, {"HOME", VKey::Home}, {"END", VKey::End},
+    {"PGUP", VKey::PageUp}, {"PGDN", VKey::PageDown}, {"UP", VKey::Up}, {"DOWN", VKey::Down},
+    {"LEFT", VKey::Left}, {"RIGHT", VKey::Right}, {"BREAK", VKey::Cancel},
 };
-// Scan codes of A-Z, sent after 0 for Alt+letter.
-constexpr unsigned char kLetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
-bool keyBytes(std::string name, bool ctrl, bool shift, bool alt, std::string& out) {
+KeyEvent event(KeyEvent::Type type, VKey key, bool ctrl, bool shift, bool alt, unsigned char c = 0) {
+    KeyEvent e;
+    e.type = type;
+    e.key = key;
+    e.ctrl = ctrl;
+    e.shift = shift;
+    e.alt = alt;
+    e.character = c;
+    return e;
+}
+
+// A key pressed and released, with the character it types (if any) in between, as a keyboard
+// reports it.
+void press(std::vector<KeyEvent>& out, VKey key, bool ctrl, bool shift, bool alt, int character) {
+    out.push_back(event(KeyEvent::Type::KeyDown, key, ctrl, shift, alt));
+    if (character >= 0) out.push_back(event(KeyEvent::Type::Character, VKey::None, ctrl, shift, alt, static_cast<unsigned char>(character)));
+    out.push_back(event(KeyEvent::Type::KeyUp, key, ctrl, shift, alt));
+}
+
+// The events of one key: a named key ("F1", "Enter") or one character, with modifiers.
+bool keyEvents(const std::string& name, bool ctrl, bool shift, bool alt, std::vector<KeyEvent>& out) {
     std::string upper = upperCase(name);
-    auto two = [&](unsigned char code) {
-        out.assign(1, '\0');
-        out += static_cast<char>(code);
-    };
-    for (const auto& k : kExtended) {
-        if (upper == k.name) {
-            if (ctrl) two(k.withCtrl);
-            else if (shift && upper == "INS") two(254);
-            else two(k.normal);
-            return true;
-        }
-    }
-    char c;
-    if (upper == "ENTER") c = ctrl ? 10 : 13;
-    else if (upper == "ESC") c = 27;
-    else if (upper == "TAB") c = 9;
-    else if (upper == "BACKSPACE") c = ctrl ? 127 : 8;
-    else if (upper == "SPACE") c = ' ';
-    else {
-        std::string bytes = utf8ToCp1252(name);
-        if (bytes.size() != 1) return false;
-        c = bytes[0];
-        if (alt && isAsciiLetter(c)) return two(kLetterScan[asciiUpperChar(c) - 'A']), true;
-        if (alt && isDigit(c)) return two(c == '0' ? 129 : static_cast<unsigned char>(120 + c - '1')), true;
-        if (ctrl && isAsciiLetter(c)) c = static_cast<char>(asciiUpperChar(c) - 'A' + 1);
-        else if (shift && c >= 'a' && c <= 'z') c = asciiUpperChar(c);
-    }
-    out.assign(1, c);
+    for (const auto& k : kNamed)
+        if (upper == k.name) return press(out, k.key, ctrl, shift, alt, -1), true;
+    if (upper == "ENTER") return press(out, VKey::Other, ctrl, shift, alt, 13), true;
+    if (upper == "ESC") return press(out, VKey::Other, ctrl, shift, alt, 27), true;
+    if (upper == "TAB") return press(out, VKey::Other, ctrl, shift, alt, 9), true;
+    if (upper == "BACKSPACE") return press(out, VKey::Other, ctrl, shift, alt, 8), true;
+    if (upper == "SPACE") return press(out, VKey::Space, ctrl, shift, alt, ' '), true;
+    std::string bytes = utf8ToCp1252(name);
+    if (bytes.size() != 1) return false;
+    auto c = static_cast<unsigned char>(bytes[0]);
+    bool letter = isAsciiLetter(static_cast<char>(c));
+    VKey key = letter || isDigit(static_cast<char>(c)) ? letterKey(asciiUpperChar(static_cast<char>(c)))
+               : c == ' '                              ? VKey::Space
+                                                       : VKey::Other;
+    int character = c;
+    if (alt) character = -1;  // Alt keys type no character
+    else if (ctrl && letter) character = asciiUpperChar(static_cast<char>(c)) - 'A' + 1;
+    else if (shift && c >= 'a' && c <= 'z') character = c - 32;
+    press(out, key, ctrl, shift, alt, character);
     return true;
 }
 
@@ -77,7 +86,7 @@ bool parseBraced(std::string_view inner, std::vector<ScriptedKey>& keys, int64_t
         else break;
     }
     ScriptedKey key;
-    if (!keyBytes(std::string(body), ctrl, shift, alt, key.bytes)) {
+    if (!keyEvents(std::string(body), ctrl, shift, alt, key.events)) {
         error = "unknown key in key script: {" + std::string(inner) + "}";
         return false;
     }
@@ -93,7 +102,10 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
     int64_t pendingWait = -1;
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '{' && i + 1 < text.size() && text[i + 1] == '{') {
-            keys.push_back({"{", pendingWait});
+            ScriptedKey key;
+            keyEvents("{", false, false, false, key.events);
+            key.waitMs = pendingWait;
+            keys.push_back(std::move(key));
             pendingWait = -1;
             i += 2;
         } else if (text[i] == '{') {
@@ -106,7 +118,10 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
             if (!parseBraced(inner, keys, pendingWait, error)) return false;
             i = close + 1;
         } else {
-            keys.push_back({std::string(1, text[i]), pendingWait});
+            ScriptedKey key;
+            keyEvents(cp1252ToUtf8(std::string_view(text).substr(i, 1)), false, false, false, key.events);
+            key.waitMs = pendingWait;
+            keys.push_back(std::move(key));
             pendingWait = -1;
             ++i;
         }
@@ -117,19 +132,20 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
 ScriptedKeyInput::ScriptedKeyInput(Clock& clock, std::vector<ScriptedKey> keys)
     : clock_(clock), keys_(std::move(keys)), lastDelivery_(clock.monotonicMs()) {}
 
-void ScriptedKeyInput::deliver(std::string& bytes) {
-    bytes += keys_[next_++].bytes;
+void ScriptedKeyInput::deliver(std::vector<KeyEvent>& events) {
+    const auto& key = keys_[next_++].events;
+    events.insert(events.end(), key.begin(), key.end());
     lastDelivery_ = clock_.monotonicMs();
 }
 
-void ScriptedKeyInput::poll(std::string& bytes) {
+void ScriptedKeyInput::poll(std::vector<KeyEvent>& events) {
     // Timed keys arrive on their own; the others wait until the program asks for a key.
     while (next_ < keys_.size() && keys_[next_].waitMs >= 0 &&
            clock_.monotonicMs() >= lastDelivery_ + keys_[next_].waitMs)
-        deliver(bytes);
+        deliver(events);
 }
 
-bool ScriptedKeyInput::waitForKey(std::string& bytes) {
+bool ScriptedKeyInput::waitForKey(std::vector<KeyEvent>& events) {
     if (next_ >= keys_.size()) return false;
     const ScriptedKey& key = keys_[next_];
     if (key.waitMs >= 0) {
@@ -137,7 +153,7 @@ bool ScriptedKeyInput::waitForKey(std::string& bytes) {
         int64_t now = clock_.monotonicMs();
         if (due > now) clock_.sleepMs(due - now);
     }
-    deliver(bytes);
+    deliver(events);
     return true;
 }
 

@@ -13,8 +13,8 @@
 namespace oralix {
 
 struct ScriptedKey {
-    std::string bytes;      // the key's bytes in console codes
-    int64_t waitMs = -1;    // >= 0: arrives on its own this long after the previous key
+    std::vector<KeyEvent> events;  // what the key does: key down, character, key up
+    int64_t waitMs = -1;           // >= 0: arrives on its own this long after the previous key
 };
 
 // Parses a key script (UTF-8 text); on a malformed script returns false with a reason.
@@ -23,8 +23,8 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
 class ScriptedKeyInput : public KeyInput {
 public:
     ScriptedKeyInput(Clock& clock, std::vector<ScriptedKey> keys);
-    void poll(std::string& bytes) override;
-    bool waitForKey(std::string& bytes) override;
+    void poll(std::vector<KeyEvent>& events) override;
+    bool waitForKey(std::vector<KeyEvent>& events) override;
     // Replaces the keys still to come.
     void setKeys(std::vector<ScriptedKey> keys) {
         keys_ = std::move(keys);
@@ -33,7 +33,7 @@ public:
     }
 
 private:
-    void deliver(std::string& bytes);
+    void deliver(std::vector<KeyEvent>& events);
     Clock& clock_;
     std::vector<ScriptedKey> keys_;
     size_t next_ = 0;
