@@ -23,14 +23,42 @@ bool Console::keyWaiting() {
 
 unsigned char Console::nextKey() {
     // A key may bring no byte (a key-down of a letter, the chord keys of braille): wait on.
+    bool caret = false;
     while (!keyWaiting()) {
-        output_.flush();
+        if (display_ && !caret) {
+            // The caret underlines the cursor cell only while a key read waits.
+            caret = true;
+            display_->setCaret(true, screen_.cursorColumn() - 1, screen_.cursorRow() - 1);
+        }
+        flush();
         arrived_.clear();
         if (!keys_.waitForKey(arrived_)) throw ConsoleClosed();
         takeArrived();
     }
+    if (caret) display_->setCaret(false, 0, 0);
     return queue_.pop();
 }
+
+void Console::attachDisplay(Display* display) {
+    display_ = display;
+    screen_.setView(display ? &painter_ : nullptr);
+    if (display) {
+        display->setTitle(title_);
+        painter_.redrawAll();
+        display->present();
+    }
+}
+
+void Console::Painter::drawRun(int row, int column, std::string_view chars, uint8_t attr) {
+    const Screen& s = console_.screen_;
+    console_.display_->drawRun(row, column, chars, s.colour(attr & 15), s.colour(attr >> 4));
+}
+
+void Console::Painter::redrawAll() {
+    for (int row = 0; row < Screen::kRows; ++row) console_.screen_.drawRow(row, 0, Screen::kColumns);
+}
+
+void Console::Painter::beep() { console_.display_->beep(); }
 
 std::string Console::readConsoleLine(size_t capacity) {
     std::string line;

@@ -13,6 +13,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
+#include "platform/display.h"
 
 namespace oralix {
 
@@ -26,7 +27,10 @@ public:
 class Console {
 public:
     Console(ConsoleOutput& output, KeyInput& keys, Clock& clock)
-        : output_(output), keys_(keys), clock_(clock), translator_(queue_, silence_) {}
+        : output_(output), keys_(keys), clock_(clock), translator_(queue_, silence_), painter_(*this) {}
+
+    // Shows the screen on a visible front end from now on (nullptr: none, as in headless mode).
+    void attachDisplay(Display* display);
 
     // Writes to the screen; the characters also go to the output mirror (standard output in
     // headless mode), with line ends as written.
@@ -35,7 +39,10 @@ public:
         output_.write(text);
     }
     void writeLineBreak() { writeChars("\r\n"); }
-    void flush() { output_.flush(); }
+    void flush() {
+        output_.flush();
+        if (display_) display_->present();
+    }
     void clearConsole() {
         output_.flush();
         screen_.clear();
@@ -43,10 +50,13 @@ public:
     Screen& screen() { return screen_; }
     // The 25 rows as UTF-8 lines, trailing blanks removed.
     std::string screenDump() const;
-    void setTitle(std::string_view title) { title_.assign(title); }
+    void setTitle(std::string_view title) {
+        title_.assign(title.substr(0, 80));
+        if (display_) display_->setTitle(title_);
+    }
     const std::string& title() const { return title_; }
-    void restoreWindow() { minimised_ = false; }
-    void minimiseWindow() { minimised_ = true; }
+    void restoreWindow() { setMinimised(false); }
+    void minimiseWindow() { setMinimised(true); }
     bool minimised() const { return minimised_; }
 
     // True when a key byte is waiting (takes in the keys that have arrived).
@@ -65,7 +75,23 @@ public:
     KeyTranslator& keyTranslator() { return translator_; }
 
 private:
+    // Hands what the screen changes to the display, in palette colours.
+    class Painter : public ScreenView {
+    public:
+        explicit Painter(Console& console) : console_(console) {}
+        void drawRun(int row, int column, std::string_view chars, uint8_t attr) override;
+        void redrawAll() override;
+        void beep() override;
+
+    private:
+        Console& console_;
+    };
+
     void takeArrived();
+    void setMinimised(bool minimised) {
+        minimised_ = minimised;
+        if (display_) display_->setMinimised(minimised);
+    }
     // Tones are silent until the console has a sound device.
     struct Silence : ToneSink {
         void tone(int, int) override {}
@@ -81,6 +107,8 @@ private:
     Screen screen_;
     std::string title_;
     bool minimised_ = false;
+    Display* display_ = nullptr;
+    Painter painter_;
 };
 
 }  // namespace oralix

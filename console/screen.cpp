@@ -23,18 +23,20 @@ Screen::Screen() {
 
 Rgb Screen::colour(int index) const { return paletteColour(colourMap_[static_cast<size_t>(index & 15)]); }
 
-void Screen::flushSpan() {
-    if (view_ && spanLow_ < spanHigh_) {
-        // Runs of equal attributes are drawn together.
-        int c = spanLow_;
-        while (c < spanHigh_) {
-            int end = c + 1;
-            uint8_t a = attrs_[index(c, row_)];
-            while (end < spanHigh_ && attrs_[index(end, row_)] == a) ++end;
-            view_->drawRun(row_, c, rowText(row_).substr(static_cast<size_t>(c), static_cast<size_t>(end - c)), a);
-            c = end;
-        }
+void Screen::drawRow(int row, int from, int to) const {
+    if (!view_) return;
+    int c = from;
+    while (c < to) {
+        int end = c + 1;
+        uint8_t a = attrs_[index(c, row)];
+        while (end < to && attrs_[index(end, row)] == a) ++end;
+        view_->drawRun(row, c, rowText(row).substr(static_cast<size_t>(c), static_cast<size_t>(end - c)), a);
+        c = end;
     }
+}
+
+void Screen::flushSpan() {
+    drawRow(row_, spanLow_, spanHigh_);
     spanLow_ = spanHigh_ = column_;
 }
 

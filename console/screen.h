@@ -10,12 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace oralix {
+#include "platform/display.h"
 
-struct Rgb {
-    uint8_t r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
+namespace oralix {
 
 class ScreenView {
 public:
@@ -65,6 +62,8 @@ public:
     }
     // Asks the view to draw every row (for a front end that has just opened).
     void drawAll();
+    // Hands the view the runs of equal attributes in columns [from, to) of row (0-based).
+    void drawRow(int row, int from, int to) const;
 
 private:
     void newLine();

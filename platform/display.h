@@ -1,0 +1,29 @@
+// What a visible front end (window or terminal) draws: runs of characters in two colours on the
+// 80 x 25 grid, the caret while a key read waits, the title and the window's visibility.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace oralix {
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Cells [column, column + chars.size()) of row (0-based) show chars (Windows-1252).
+    virtual void drawRun(int row, int column, std::string_view chars, Rgb foreground, Rgb background) = 0;
+    // Makes what was drawn visible.
+    virtual void present() = 0;
+    // The caret under a cell (0-based) while a key read waits; hidden otherwise.
+    virtual void setCaret(bool visible, int column, int row) = 0;
+    virtual void setTitle(std::string_view title) = 0;
+    virtual void setMinimised(bool minimised) = 0;
+    virtual void beep() {}
+};
+
+}  // namespace oralix
