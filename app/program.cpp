@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/paths.h"
+#include "platform/terminal_front_end.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
 
@@ -53,10 +54,18 @@ std::string emptyWave() {
 
 int runProgram(const Options& options, std::string_view programName, const std::vector<std::string>& args,
                const std::vector<std::string>& lines) {
-    if (options.frontEnd == Options::FrontEnd::Window || options.frontEnd == Options::FrontEnd::Terminal) {
-        complain(programName, "this version has only the headless console; use --headless");
+    if (options.frontEnd == Options::FrontEnd::Window) {
+        complain(programName, "this version has no window front end yet; use --terminal or --headless");
         return kExitUsage;
     }
+    bool scripted = options.keys || options.keysFile;
+    if (scripted && options.frontEnd == Options::FrontEnd::Terminal) {
+        complain(programName, "--keys and --keys-file are for the headless console");
+        return kExitUsage;
+    }
+    // Without a choice: the terminal when there is one and no key script, else headless.
+    bool terminal = options.frontEnd == Options::FrontEnd::Terminal ||
+                    (options.frontEnd == Options::FrontEnd::Default && !scripted && standardStreamsAreTerminals());
     auto clock = makeSystemClock();
     auto files = makeSystemFiles();
 
@@ -91,13 +100,28 @@ int runProgram(const Options& options, std::string_view programName, const std::
     std::string ini;
     if (files->readFile(settingsFilePath(), ini, error)) settings = Settings(ini);
 
-    auto output = makeStdoutOutput();
-    ScriptedKeyInput keyInput(*clock, std::move(keys));
+    std::unique_ptr<TerminalFrontEnd> term;
+    if (terminal) {
+        term = TerminalFrontEnd::open(error);
+        if (!term) {
+            complain(programName, error);
+            return kExitUsage;
+        }
+    }
+    // Headless: what is written goes to standard output. On the terminal the screen shows it.
+    auto output = terminal ? makeNullOutput() : makeStdoutOutput();
+    ScriptedKeyInput scriptedKeys(*clock, std::move(keys));
+    KeyInput& keyInput = terminal ? static_cast<KeyInput&>(*term) : scriptedKeys;
     Console console(*output, keyInput, *clock);
     applyDisplaySettings(console.screen(), loadDisplaySettings(settings));
+    if (term) console.attachDisplay(term.get());
     Speech speech(console, log);
-    // The screen as it stands when the program ends, whatever the way it ends.
-    auto dumpScreen = [&] {
+    // When the program ends, whatever the way: the screen as it stands is dumped, and the
+    // terminal is given back before anything is said on standard error.
+    auto finish = [&] {
+        console.flush();
+        console.attachDisplay(nullptr);
+        term.reset();
         if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
             complain(programName, error);
     };
@@ -108,16 +132,14 @@ int runProgram(const Options& options, std::string_view programName, const std::
         in.startInterpreter(programName);
         for (size_t i = 0; i < lines.size(); ++i) in.storeLine(lines[i], static_cast<int>(i) + 1);
         RunResult result = in.reportOutcome();
-        console.flush();
-        dumpScreen();
+        finish();
         if (result.outcome == Outcome::RunTimeError) {
             complain(programName, cp1252ToUtf8("Erro de execu\xE7\xE3o na linha ") + std::to_string(result.line));
             return kExitRunError;
         }
         return kExitNormal;
     } catch (const ConsoleClosed&) {
-        console.flush();
-        dumpScreen();
+        finish();
         return kExitConsoleClosed;
     }
 }

@@ -31,5 +31,7 @@ public:
 
 // Standard output as UTF-8, line ends as written.
 std::unique_ptr<ConsoleOutput> makeStdoutOutput();
+// Nowhere: for front ends that show the screen themselves.
+std::unique_ptr<ConsoleOutput> makeNullOutput();
 
 }  // namespace oralix

@@ -29,8 +29,14 @@ public:
 private:
     std::string pending_;
 };
+class NullOutput : public ConsoleOutput {
+public:
+    void write(std::string_view) override {}
+    void flush() override {}
+};
 }  // namespace
 
 std::unique_ptr<ConsoleOutput> makeStdoutOutput() { return std::make_unique<StdoutOutput>(); }
+std::unique_ptr<ConsoleOutput> makeNullOutput() { return std::make_unique<NullOutput>(); }
 
 }  // namespace oralix
