@@ -14,6 +14,7 @@
 #include "platform/key_script.h"
 #include "platform/paths.h"
 #include "platform/terminal_front_end.h"
+#include "platform/window_front_end.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
 
@@ -54,18 +55,12 @@ std::string emptyWave() {
 
 int runProgram(const Options& options, std::string_view programName, const std::vector<std::string>& args,
                const std::vector<std::string>& lines) {
-    if (options.frontEnd == Options::FrontEnd::Window) {
-        complain(programName, "this version has no window front end yet; use --terminal or --headless");
-        return kExitUsage;
-    }
+    using FrontEnd = Options::FrontEnd;
     bool scripted = options.keys || options.keysFile;
-    if (scripted && options.frontEnd == Options::FrontEnd::Terminal) {
+    if (scripted && (options.frontEnd == FrontEnd::Terminal || options.frontEnd == FrontEnd::Window)) {
         complain(programName, "--keys and --keys-file are for the headless console");
         return kExitUsage;
     }
-    // Without a choice: the terminal when there is one and no key script, else headless.
-    bool terminal = options.frontEnd == Options::FrontEnd::Terminal ||
-                    (options.frontEnd == Options::FrontEnd::Default && !scripted && standardStreamsAreTerminals());
     auto clock = makeSystemClock();
     auto files = makeSystemFiles();
 
@@ -100,21 +95,35 @@ int runProgram(const Options& options, std::string_view programName, const std::
     std::string ini;
     if (files->readFile(settingsFilePath(), ini, error)) settings = Settings(ini);
 
+    // The front end: as chosen; without a choice the window when a display can be reached,
+    // else the terminal when there is one, else headless (always headless with a key script).
+    DisplaySettings display = loadDisplaySettings(settings);
+    bool automatic = options.frontEnd == FrontEnd::Default && !scripted;
+    std::unique_ptr<WindowFrontEnd> window;
     std::unique_ptr<TerminalFrontEnd> term;
-    if (terminal) {
+    if (options.frontEnd == FrontEnd::Window || (automatic && graphicalDisplayAvailable())) {
+        WindowOptions w{display.fontFace, display.cellWidth, display.cellHeight, display.weight, display.maximised};
+        window = WindowFrontEnd::open(w, error);
+        if (!window && options.frontEnd == FrontEnd::Window) {
+            complain(programName, error);
+            return kExitUsage;
+        }
+    }
+    if (!window && (options.frontEnd == FrontEnd::Terminal || (automatic && standardStreamsAreTerminals()))) {
         term = TerminalFrontEnd::open(error);
         if (!term) {
             complain(programName, error);
             return kExitUsage;
         }
     }
-    // Headless: what is written goes to standard output. On the terminal the screen shows it.
-    auto output = terminal ? makeNullOutput() : makeStdoutOutput();
+    Display* screen = window ? static_cast<Display*>(window.get()) : term.get();
+    KeyInput* frontKeys = window ? static_cast<KeyInput*>(window.get()) : term.get();
+    // Headless: what is written goes to standard output. A window or terminal shows it instead.
+    auto output = screen ? makeNullOutput() : makeStdoutOutput();
     ScriptedKeyInput scriptedKeys(*clock, std::move(keys));
-    KeyInput& keyInput = terminal ? static_cast<KeyInput&>(*term) : scriptedKeys;
-    Console console(*output, keyInput, *clock);
-    applyDisplaySettings(console.screen(), loadDisplaySettings(settings));
-    if (term) console.attachDisplay(term.get());
+    Console console(*output, frontKeys ? *frontKeys : scriptedKeys, *clock);
+    applyDisplaySettings(console.screen(), display);
+    if (screen) console.attachDisplay(screen);
     Speech speech(console, log);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.
@@ -122,6 +131,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
         console.flush();
         console.attachDisplay(nullptr);
         term.reset();
+        window.reset();
         if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
             complain(programName, error);
     };

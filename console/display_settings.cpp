@@ -38,6 +38,13 @@ int colourIndex(const std::optional<std::string>& v, int absent, int empty) {
     return (n && *n >= 0 && *n <= 15) ? *n : absent;
 }
 
+// A whole number above 0, or the fallback.
+int positive(const std::optional<std::string>& v, int fallback) {
+    if (!v) return fallback;
+    auto n = toInteger(trim(*v));
+    return (n && *n > 0) ? *n : fallback;
+}
+
 }  // namespace
 
 DisplaySettings loadDisplaySettings(const Settings& settings) {
@@ -47,6 +54,13 @@ DisplaySettings loadDisplaySettings(const Settings& settings) {
     int background = colourIndex(settings.value("VIDEO", "CORFUNDO"), 0, 0);
     int foreground = colourIndex(settings.value("VIDEO", "CORLETRA"), 15, 7);
     d.attribute = static_cast<uint8_t>(background * 16 | foreground);
+    if (auto face = settings.value("VIDEO", "FONTE"); face && !trim(*face).empty()) d.fontFace = std::string(trim(*face));
+    d.cellWidth = positive(settings.value("VIDEO", "LARGURALETRA"), 0);
+    d.cellHeight = positive(settings.value("VIDEO", "ALTURALETRA"), 0);
+    d.weight = positive(settings.value("VIDEO", "PESOLETRA"), 700);
+    // CANTOTELA "S…" opens the window at its computed size; anything else opens it maximised.
+    auto corner = settings.value("VIDEO", "CANTOTELA");
+    d.maximised = corner && !firstIsS(corner);
     return d;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/settings.h"
@@ -16,6 +17,11 @@ struct DisplaySettings {
     std::array<uint8_t, 16> colourMap{};
     bool coloursFixed = false;
     uint8_t attribute = 0x0F;
+    // The window's font and placement.
+    std::string fontFace = "Lucida Console";
+    int cellWidth = 0, cellHeight = 0;  // 0: from the work area
+    int weight = 700;
+    bool maximised = false;
 };
 
 // Parses a TABCORES value: comma-separated palette entries for colour indexes 0-15, read in

@@ -5,6 +5,7 @@
 
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ public:
         ws.ws_col = 100;
         pid_ = forkpty(&master_, nullptr, nullptr, &ws);
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
             setenv("ORALIX_HOME", home.c_str(), 1);
             std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
             execl(bin.c_str(), bin.c_str(), "--terminal", script.c_str(), static_cast<char*>(nullptr));
