@@ -123,6 +123,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
     ScriptedKeyInput scriptedKeys(*clock, std::move(keys));
     Console console(*output, frontKeys ? *frontKeys : scriptedKeys, *clock);
     applyDisplaySettings(console.screen(), display);
+    console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
     Speech speech(console, log);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the

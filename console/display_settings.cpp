@@ -61,6 +61,11 @@ DisplaySettings loadDisplaySettings(const Settings& settings) {
     // CANTOTELA "S…" opens the window at its computed size; anything else opens it maximised.
     auto corner = settings.value("VIDEO", "CANTOTELA");
     d.maximised = corner && !firstIsS(corner);
+    // MODO: the first character's code AND 3, where 3 counts as 1 ("0" off, "1", "2").
+    if (auto mode = settings.value("BRAILLE", "MODO"); mode && !mode->empty()) {
+        d.brailleMode = static_cast<unsigned char>((*mode)[0]) & 3;
+        if (d.brailleMode == 3) d.brailleMode = 1;
+    }
     return d;
 }
 

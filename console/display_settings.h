@@ -22,6 +22,7 @@ struct DisplaySettings {
     int cellWidth = 0, cellHeight = 0;  // 0: from the work area
     int weight = 700;
     bool maximised = false;
+    int brailleMode = 0;  // [BRAILLE] MODO: the six-key braille keyboard at start
 };
 
 // Parses a TABCORES value: comma-separated palette entries for colour indexes 0-15, read in
