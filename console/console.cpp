@@ -39,6 +39,22 @@ unsigned char Console::nextKey() {
     return queue_.pop();
 }
 
+bool Console::loadBitmap(std::string_view fileBytes) {
+    Bitmap b;
+    if (!decodeBitmap(fileBytes, b)) return false;
+    bitmap_ = std::move(b);
+    return true;
+}
+
+void Console::drawBitmapAt(int x, int y) {
+    if (display_ && bitmap_.width > 0) display_->showPicture(bitmap_.pixels, bitmap_.width, bitmap_.height, x, y);
+}
+
+void Console::removeBitmap() {
+    bitmap_ = {};
+    if (display_) display_->removePicture();
+}
+
 void Console::attachDisplay(Display* display) {
     display_ = display;
     screen_.setView(display ? &painter_ : nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/bitmap_file.h"
 #include "console/key_events.h"
 #include "console/key_queue.h"
 #include "console/screen.h"
@@ -59,6 +60,23 @@ public:
     void minimiseWindow() { setMinimised(true); }
     bool minimised() const { return minimised_; }
 
+    // The one picture over the text: loaded from the bytes of a bitmap file (false, keeping
+    // the previous one, when they are not a bitmap the console can show), drawn at a pixel
+    // position, removed.
+    bool loadBitmap(std::string_view fileBytes);
+    void drawBitmapAt(int x, int y);
+    void removeBitmap();
+
+    // Clipboard text: the desktop's when the display has one, else the console's own.
+    void putClipboardText(std::string_view text) {
+        if (!display_ || !display_->putClipboardText(text)) clipboard_.assign(text);
+    }
+    std::string clipboardText() {
+        if (display_)
+            if (auto t = display_->clipboardText()) return *t;
+        return clipboard_;
+    }
+
     // True when a key byte is waiting (takes in the keys that have arrived).
     bool keyWaiting();
     // The next key byte, waiting for one when the queue is empty. Throws ConsoleClosed.
@@ -108,6 +126,8 @@ private:
     std::string title_;
     bool minimised_ = false;
     Display* display_ = nullptr;
+    Bitmap bitmap_;
+    std::string clipboard_;
     Painter painter_;
 };
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace oralix {
 
@@ -24,6 +27,16 @@ public:
     virtual void setTitle(std::string_view title) = 0;
     virtual void setMinimised(bool minimised) = 0;
     virtual void beep() {}
+    // A picture laid over the text at pixel position (x, y), rows from the top; a display that
+    // cannot show pictures ignores it.
+    virtual void showPicture(const std::vector<Rgb>& pixels, int width, int height, int x, int y) {
+        (void)pixels, (void)width, (void)height, (void)x, (void)y;
+    }
+    virtual void removePicture() {}
+    // The desktop's clipboard, as plain text (Windows-1252); false / nothing when the display
+    // has no clipboard.
+    virtual bool putClipboardText(std::string_view text) { return (void)text, false; }
+    virtual std::optional<std::string> clipboardText() { return std::nullopt; }
 };
 
 }  // namespace oralix

@@ -84,8 +84,11 @@ struct WindowFrontEnd::Impl {
     bool caretVisible = false;
     int caretColumn = 0, caretRow = 0;
     bool closed = false;
+    SDL_Surface* picture = nullptr;  // drawn over the text at (pictureX, pictureY)
+    int pictureX = 0, pictureY = 0;
 
     ~Impl() {
+        if (picture) SDL_FreeSurface(picture);
         if (font) TTF_CloseFont(font);
         if (window) SDL_DestroyWindow(window);
         if (TTF_WasInit()) TTF_Quit();
@@ -118,12 +121,19 @@ struct WindowFrontEnd::Impl {
         SDL_FillRect(s, &r, mapped(s, cells[caretRow][caretColumn].fg));
     }
 
+    void drawPicture(SDL_Surface* s) {
+        if (!picture) return;
+        SDL_Rect at{pictureX, pictureY, picture->w, picture->h};
+        SDL_BlitSurface(picture, nullptr, s, &at);
+    }
+
     void redrawAll() {
         SDL_Surface* s = surface();
         if (!s) return;
         SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) drawCell(s, r, c);
+        drawPicture(s);
         drawCaret(s);
         SDL_UpdateWindowSurface(window);
     }
@@ -329,9 +339,38 @@ bool WindowFrontEnd::waitForKey(std::vector<KeyEvent>& events) {
     return true;
 }
 
-void WindowFrontEnd::putClipboardText(std::string_view text) { SDL_SetClipboardText(cp1252ToUtf8(text).c_str()); }
+void WindowFrontEnd::showPicture(const std::vector<Rgb>& pixels, int width, int height, int x, int y) {
+    if (impl_->picture) SDL_FreeSurface(impl_->picture);
+    impl_->picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    if (!impl_->picture) return;
+    for (int row = 0; row < height; ++row) {
+        auto* line = static_cast<uint8_t*>(impl_->picture->pixels) + row * impl_->picture->pitch;
+        for (int col = 0; col < width; ++col) {
+            const Rgb& p = pixels[static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(col)];
+            line[3 * col] = p.r;
+            line[3 * col + 1] = p.g;
+            line[3 * col + 2] = p.b;
+        }
+    }
+    impl_->pictureX = x;
+    impl_->pictureY = y;
+    if (SDL_Surface* s = impl_->surface()) {
+        impl_->drawPicture(s);
+        SDL_UpdateWindowSurface(impl_->window);
+    }
+}
 
-std::string WindowFrontEnd::clipboardText() {
+void WindowFrontEnd::removePicture() {
+    if (impl_->picture) SDL_FreeSurface(impl_->picture);
+    impl_->picture = nullptr;
+    impl_->redrawAll();  // the text under it comes back
+}
+
+bool WindowFrontEnd::putClipboardText(std::string_view text) {
+    return SDL_SetClipboardText(cp1252ToUtf8(text).c_str()) == 0;
+}
+
+std::optional<std::string> WindowFrontEnd::clipboardText() {
     char* t = SDL_GetClipboardText();
     std::string out = t ? utf8ToCp1252(t) : std::string();
     SDL_free(t);

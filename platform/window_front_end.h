@@ -35,12 +35,14 @@ public:
     void setCaret(bool visible, int column, int row) override;
     void setTitle(std::string_view title) override;
     void setMinimised(bool minimised) override;
+    void showPicture(const std::vector<Rgb>& pixels, int width, int height, int x, int y) override;
+    void removePicture() override;
 
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
 
-    void putClipboardText(std::string_view text);
-    std::string clipboardText();
+    bool putClipboardText(std::string_view text) override;
+    std::optional<std::string> clipboardText() override;
 
 private:
     struct Impl;

@@ -31,8 +31,15 @@ struct RecordingDisplay : Display {
     }
     void setTitle(std::string_view t) override { title = t; }
     void setMinimised(bool m) override { minimised = m; }
+    void showPicture(const std::vector<Rgb>& pixels, int w, int h, int x, int y) override {
+        picture = std::to_string(w) + "x" + std::to_string(h) + "@" + std::to_string(x) + "," + std::to_string(y);
+        if (!pixels.empty()) firstPixel = pixels[0];
+    }
+    void removePicture() override { picture = "removed"; }
     std::vector<Run> runs;
     std::vector<std::string> caret;
+    std::string picture;
+    Rgb firstPixel{0, 0, 0};
     std::string title;
     bool minimised = false;
     int presents = 0;
@@ -67,6 +74,29 @@ TEST(ConsoleDisplay, RunsCaretTitleAndVisibility) {
     EXPECT_TRUE(d.minimised);
     console.restoreWindow();
     EXPECT_FALSE(d.minimised);
+
+    // A 1 x 1 bitmap of 24 bits: red.
+    std::string bmp(58, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = 1;
+    bmp[22] = 1;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    bmp[56] = static_cast<char>(0xFF);
+    EXPECT_FALSE(console.loadBitmap("not a bitmap"));
+    ASSERT_TRUE(console.loadBitmap(bmp));
+    console.drawBitmapAt(10, 20);
+    EXPECT_EQ(d.picture, "1x1@10,20");
+    EXPECT_EQ(d.firstPixel, (Rgb{255, 0, 0}));
+    console.removeBitmap();
+    EXPECT_EQ(d.picture, "removed");
+
+    // This display has no clipboard: the console keeps the text itself.
+    console.putClipboardText("c\xF3pia");
+    EXPECT_EQ(console.clipboardText(), "c\xF3pia");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // caret while a key read waits, and closing the window ending the program at once.
 #include <gtest/gtest.h>
 
+#include "platform/window_front_end.h"
+#include "tests/support/x_server.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -22,50 +25,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using oralix::testing::PrivateXServer;
 using Clock = std::chrono::steady_clock;
-
-// A fresh X server for one test; its display number is read from -displayfd.
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            int null = ::open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        struct pollfd p{fds[0], POLLIN, 0};
-        auto deadline = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < deadline && ::poll(&p, 1, 200) >= 0) {
-            char c;
-            if (p.revents == 0) continue;
-            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-            number += c;
-        }
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    ~PrivateXServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // The top-level window with that title, or 0.
 Window findWindow(Display* d, Window w, const char* title) {
@@ -128,6 +89,9 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
     child.pid = fork();
     if (child.pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // In sanitizer builds: the X libraries that SDL loads and unloads again keep memory whose
+        // stacks cannot be named at exit, so leak checking is left to the other tests here.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
         setenv("DISPLAY", x.display().c_str(), 1);
         setenv("ORALIX_HOME", home.c_str(), 1);
         std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
@@ -198,6 +162,66 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
     ASSERT_TRUE(WIFEXITED(child.status));
     EXPECT_EQ(WEXITSTATUS(child.status), 1);
     fs::remove_all(home);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel at (x, y) of the window, as 0xRRGGBB.
+unsigned long pixelAt(Display* d, Window w, int x, int y) {
+    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+// Polls until the pixel has the colour or ten seconds pass.
+bool waitForPixel(Display* d, Window w, int x, int y, unsigned long colour) {
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        if (pixelAt(d, w, x, y) == colour) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(WindowFrontEnd, PictureOverTheTextAndClipboard) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    std::string error;
+    oralix::WindowOptions options;
+    options.cellWidth = 10;
+    options.cellHeight = 20;
+    auto window = oralix::WindowFrontEnd::open(options, error);
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(window) << error;
+    window->setTitle("quadro");
+    window->drawRun(0, 0, "    ", {255, 255, 255}, {0, 0, 255});
+    window->present();
+
+    XSetErrorHandler(ignoreXErrors);
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(10); !w && Clock::now() < end;) {
+        w = findWindow(d, DefaultRootWindow(d), "quadro");
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(w, 0u);
+    EXPECT_TRUE(waitForPixel(d, w, 31, 5, 0x0000FF)) << "the blue cells are drawn";
+
+    std::vector<oralix::Rgb> red(4 * 4, oralix::Rgb{255, 0, 0});
+    window->showPicture(red, 4, 4, 30, 3);
+    EXPECT_TRUE(waitForPixel(d, w, 31, 5, 0xFF0000)) << "the picture lies over the text";
+    EXPECT_EQ(pixelAt(d, w, 35, 5), 0x0000FFu) << "beside it the text shows";
+    window->removePicture();
+    EXPECT_TRUE(waitForPixel(d, w, 31, 5, 0x0000FF)) << "the text under the picture comes back";
+
+    ASSERT_TRUE(window->putClipboardText("c\xF3pia"));
+    EXPECT_EQ(window->clipboardText().value_or(""), "c\xF3pia");
+    XCloseDisplay(d);
 }
 
 }  // namespace
