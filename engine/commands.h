@@ -13,6 +13,11 @@ bool cmdDebug(System& sys, std::string_view rest, int arg);
 bool cmdSeja(System& sys, std::string_view rest, int arg);
 // Text output
 bool cmdEscreve(System& sys, std::string_view rest, int arg);
+// Screen, colours and title
+bool cmdTela(System& sys, std::string_view rest, int arg);
+bool cmdCor(System& sys, std::string_view rest, int arg);
+bool cmdFundo(System& sys, std::string_view rest, int arg);
+bool cmdTitulo(System& sys, std::string_view rest, int arg);
 // Conditions and control flow
 bool cmdSe(System& sys, std::string_view rest, int arg);
 bool cmdSenao(System& sys, std::string_view rest, int arg);

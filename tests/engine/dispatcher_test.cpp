@@ -44,7 +44,6 @@ TEST(ExecuteLine, UnknownWordsAreReportedAndFail) {
         {"xyz", 1, "Comando inv\xE1lido: XYZ\r\n", "Comando inválido: XYZ"},
         // The small ê becomes Ê: the word reaches the LÊ entry, whose family is not built yet.
         {"l\xEA x", 1, "Comando inv\xE1lido: L\xCA\r\n", "Comando inválido: LÊ"},
-        {"t\xEDtulo \"x\"", 1, "Comando inv\xE1lido: T\xCDTULO\r\n", "Comando inválido: TÍTULO"},
         // Only the blank separates: a tab belongs to the word, which is upper-cased whole.
         {"escreve\t\"ola\"", 1, "Comando inv\xE1lido: ESCREVE\t\"OLA\"\r\n", "Comando inválido: ESCREVE{#9}\"OLA\""},
     };
