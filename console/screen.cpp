@@ -136,8 +136,4 @@ uint8_t Screen::attrAt(int column, int row) const {
     return attrs_[index(column - 1, row - 1)];
 }
 
-void Screen::drawAll() {
-    if (view_) view_->redrawAll();
-}
-
 }  // namespace oralix

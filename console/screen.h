@@ -60,8 +60,6 @@ public:
     std::string_view rowText(int row) const {
         return {reinterpret_cast<const char*>(chars_.data()) + row * kColumns, kColumns};
     }
-    // Asks the view to draw every row (for a front end that has just opened).
-    void drawAll();
     // Hands the view the runs of equal attributes in columns [from, to) of row (0-based).
     void drawRow(int row, int from, int to) const;
 
