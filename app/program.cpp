@@ -9,6 +9,7 @@
 #include "console/display_settings.h"
 #include "console/settings.h"
 #include "engine/system.h"
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
@@ -24,31 +25,6 @@ namespace {
 
 void complain(std::string_view program, const std::string& message) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
-}
-
-// A WAV file of no samples in the speech format (8-bit mono, 11,025 per second): the recording
-// of a run in which nothing was played.
-std::string emptyWave() {
-    std::string h = "RIFF";
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) h += static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    auto u16 = [&](uint16_t v) {
-        h += static_cast<char>(v & 0xFF);
-        h += static_cast<char>(v >> 8);
-    };
-    u32(36);
-    h += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(11025);
-    u32(11025);
-    u16(1);
-    u16(8);
-    h += "data";
-    u32(0);
-    return h;
 }
 
 }  // namespace
@@ -86,9 +62,15 @@ int runProgram(const Options& options, std::string_view programName, const std::
         }
         log = SpeechLog([sink = logFile.get()](std::string_view line) { sink->write(line); });
     }
-    if (options.audio && *options.audio != "none" && !files->writeFileAtomic(*options.audio, emptyWave(), error)) {
-        complain(programName, error);
-        return kExitUsage;
+    // Sound goes to the recorder of --audio FILE, or nowhere. (The sound device comes with the
+    // speech library.)
+    std::unique_ptr<WaveRecorder> recorder;
+    if (options.audio && *options.audio != "none") {
+        recorder = std::make_unique<WaveRecorder>(*options.audio);
+        if (!files->writeFileAtomic(*options.audio, recorder->waveFile(), error)) {  // can it be written at all?
+            complain(programName, error);
+            return kExitUsage;
+        }
     }
 
     Settings settings;
@@ -135,6 +117,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
         window.reset();
         if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
             complain(programName, error);
+        if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);
     };
     try {
         System sys(*clock, *files, console, speech, settings);

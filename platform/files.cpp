@@ -36,6 +36,23 @@ private:
     int fd_;
 };
 
+class PosixReadFile : public ReadFile {
+public:
+    explicit PosixReadFile(int fd) : fd_(fd) {}
+    ~PosixReadFile() override { ::close(fd_); }
+    long read(char* buffer, size_t n) override {
+        for (;;) {
+            ssize_t got = ::read(fd_, buffer, n);
+            if (got < 0 && errno == EINTR) continue;
+            return static_cast<long>(got);
+        }
+    }
+    bool skip(uint64_t n) override { return ::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1); }
+
+private:
+    int fd_;
+};
+
 class PosixFiles : public Files {
 public:
     bool readFile(const std::string& path, std::string& out, std::string& error) override {
@@ -96,6 +113,12 @@ public:
             return nullptr;
         }
         return std::make_unique<PosixAppendFile>(fd);
+    }
+
+    std::unique_ptr<ReadFile> openForReading(const std::string& path) override {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        return std::make_unique<PosixReadFile>(fd);
     }
 
     bool fileExists(const std::string& path) override {

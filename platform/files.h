@@ -1,6 +1,7 @@
 // Files: whole-file reading and writing, appending to an open file, and the environment.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,16 @@ public:
     virtual bool write(std::string_view bytes) = 0;
 };
 
+// A file read piece by piece.
+class ReadFile {
+public:
+    virtual ~ReadFile() = default;
+    // Reads up to n bytes; the count read (0 at the end), or -1 on an error.
+    virtual long read(char* buffer, size_t n) = 0;
+    // Moves n bytes forward without reading them; false when that is not possible.
+    virtual bool skip(uint64_t n) = 0;
+};
+
 class Files {
 public:
     virtual ~Files() = default;
@@ -23,6 +34,7 @@ public:
     virtual bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error) = 0;
     virtual std::unique_ptr<AppendFile> createForAppend(const std::string& path, std::string& error) = 0;
     virtual bool fileExists(const std::string& path) = 0;
+    virtual std::unique_ptr<ReadFile> openForReading(const std::string& path) = 0;
 };
 
 std::unique_ptr<Files> makeSystemFiles();

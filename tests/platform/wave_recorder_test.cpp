@@ -1,0 +1,36 @@
+// The recorder of --audio: the samples in playing order, in the format of the first sound.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/audio_output.h"
+
+namespace oralix {
+namespace {
+
+uint32_t u32(const std::string& w, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(w[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+TEST(WaveRecorder, KeepsTheFirstFormatAndConvertsLaterSounds) {
+    WaveRecorder r("x.wav");
+    EXPECT_EQ(u32(r.waveFile(), 40), 0u) << "nothing played: an empty recording";
+    ASSERT_EQ(r.open({11025, 8, 1}), 0);
+    const uint8_t a[] = {1, 2, 3};
+    r.write(a, 3);
+    // 16-bit stereo at twice the rate: every other frame, the channels mixed, the high byte kept.
+    ASSERT_EQ(r.open({22050, 16, 2}), 0);
+    const uint8_t b[] = {0x00, 0x10, 0x00, 0x30,  0xFF, 0x7F, 0xFF, 0x7F,  0x00, 0x00, 0x00, 0x00,  0, 0, 0, 0};
+    r.write(b, sizeof b);
+    std::string w = r.waveFile();
+    EXPECT_EQ(w.substr(0, 4), "RIFF");
+    EXPECT_EQ(u32(w, 24), 11025u);
+    ASSERT_EQ(u32(w, 40), 5u);
+    EXPECT_EQ(w.substr(44), std::string("\x01\x02\x03", 3) + std::string("\xA0\x80", 2));
+    EXPECT_NE(r.open({0, 8, 1}), 0) << "a format no device has is refused";
+}
+
+}  // namespace
+}  // namespace oralix
