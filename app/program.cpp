@@ -7,6 +7,7 @@
 #include "base/cp1252.h"
 #include "console/console.h"
 #include "console/display_settings.h"
+#include "console/tone_player.h"
 #include "console/settings.h"
 #include "engine/system.h"
 #include "platform/audio_output.h"
@@ -105,6 +106,10 @@ int runProgram(const Options& options, std::string_view programName, const std::
     ScriptedKeyInput scriptedKeys(*clock, std::move(keys));
     Console console(*output, frontKeys ? *frontKeys : scriptedKeys, *clock);
     applyDisplaySettings(console.screen(), display);
+    // The console's tones go where all sound goes: the recorder, or nowhere yet.
+    auto silent = makeSilentOutput();
+    TonePlayer tones(recorder ? static_cast<AudioOutput&>(*recorder) : *silent, *clock);
+    console.keyTranslator().setToneSink(tones);
     console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
     Speech speech(console, log);

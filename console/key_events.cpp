@@ -186,12 +186,12 @@ void KeyTranslator::setBrailleMode(int mode) {
     if (mode <= 0) {
         chord_ = held_ = 0;
         clearSigns();
-        if (mode_ != 0) tones_.tone(100, 200);
+        if (mode_ != 0) tones_->tone(100, 200);
         mode_ = 0;
         return;
     }
-    tones_.tone(800, 200);
-    tones_.tone(mode == 1 ? 1600 : 400, 200);
+    tones_->tone(800, 200);
+    tones_->tone(mode == 1 ? 1600 : 400, 200);
     mode_ = mode;
 }
 

@@ -21,7 +21,8 @@ class KeyTranslator {
 public:
     enum class Outcome { Handled, NotHandled, Close };
 
-    KeyTranslator(KeyQueue& queue, ToneSink& tones) : queue_(queue), tones_(tones) {}
+    KeyTranslator(KeyQueue& queue, ToneSink& tones) : queue_(queue), tones_(&tones) {}
+    void setToneSink(ToneSink& tones) { tones_ = &tones; }
 
     // Handles one event. NotHandled: the platform may treat it in its own way; Close: the user
     // asked to end the program (Ctrl+Break).
@@ -39,7 +40,7 @@ private:
     void clearSigns() { capital_ = capsLock_ = number_ = false; }
 
     KeyQueue& queue_;
-    ToneSink& tones_;
+    ToneSink* tones_;
     int mode_ = 0;
     uint8_t chord_ = 0, held_ = 0;
     bool capital_ = false, capsLock_ = false, number_ = false;
