@@ -1,19 +1,13 @@
 // Decoding bitmap files.
 #include "console/bitmap_file.h"
 
+#include "base/little_endian.h"
+
 namespace oralix {
 
 namespace {
-
-uint32_t u32(std::string_view f, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(f[at + static_cast<size_t>(i)]);
-    return v;
-}
-uint16_t u16(std::string_view f, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(f[at]) | static_cast<unsigned char>(f[at + 1]) << 8);
-}
-
+uint32_t u32(std::string_view f, size_t at) { return readLe32(f.data() + at); }
+uint16_t u16(std::string_view f, size_t at) { return readLe16(f.data() + at); }
 }  // namespace
 
 bool decodeBitmap(std::string_view f, Bitmap& out) {

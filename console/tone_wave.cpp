@@ -3,25 +3,19 @@
 
 #include <cstdint>
 
+#include "base/wave_header.h"
+
 namespace oralix {
 
 namespace {
 constexpr int kRate = 11025;
 constexpr int kHeader = 44;
 constexpr int kBuffer = 11071;
-
-void put32(std::string& w, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) w[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void put16(std::string& w, size_t at, uint16_t v) {
-    w[at] = static_cast<char>(v & 0xFF);
-    w[at + 1] = static_cast<char>(v >> 8);
-}
 }  // namespace
 
 std::string buildToneWave(int hertz) {
     if (hertz <= 0) return {};
-    std::string w(kBuffer, '\0');
+    std::string w(kBuffer, '\0');  // header room and samples
     int period = kRate / hertz;
     int half = period / 2;
     // Periods start at floor(k * rate / f) as long as a whole one still fits; each overwrites the
@@ -35,18 +29,7 @@ std::string buildToneWave(int hertz) {
     }
     auto dataLength = static_cast<uint32_t>(offset);
     if (dataLength > 0) w[kHeader + dataLength - 1] = static_cast<char>(128);
-    w.replace(0, 4, "RIFF");
-    put32(w, 4, dataLength + 36);
-    w.replace(8, 8, "WAVEfmt ");
-    put32(w, 16, 16);
-    put16(w, 20, 1);      // PCM
-    put16(w, 22, 1);      // mono
-    put32(w, 24, kRate);  // samples per second
-    put32(w, 28, kRate);  // bytes per second
-    put16(w, 32, 1);      // block alignment
-    put16(w, 34, 8);      // bits per sample
-    w.replace(36, 4, "data");
-    put32(w, 40, dataLength);
+    w.replace(0, kHeader, pcmWaveHeader(kRate, 8, 1, dataLength));
     w.resize(kHeader + dataLength);
     return w;
 }

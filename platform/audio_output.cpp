@@ -1,7 +1,7 @@
 // The silent device and the WAV recorder.
 #include "platform/audio_output.h"
 
-#include <vector>
+#include "base/wave_header.h"
 
 namespace oralix {
 
@@ -15,14 +15,6 @@ public:
     int blocksInFlight() override { return 0; }
     void reset() override {}
 };
-
-void put32(std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void put16(std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-}
 
 // One sample as a signed 16-bit value.
 int sampleAt(const uint8_t* p, int bits) {
@@ -59,7 +51,7 @@ bool WaveRecorder::write(const uint8_t* samples, size_t length) {
         for (int c = 0; c < recording_.channels; ++c) {
             int v = recording_.channels == 1 ? (left + right) / 2 : (c == 0 ? left : right);
             if (recording_.bits == 16) {
-                put16(samples_, static_cast<uint16_t>(static_cast<int16_t>(v)));
+                appendLe16(samples_, static_cast<uint16_t>(static_cast<int16_t>(v)));
             } else {
                 samples_ += static_cast<char>((v >> 8) + 128);
             }
@@ -70,19 +62,7 @@ bool WaveRecorder::write(const uint8_t* samples, size_t length) {
 
 std::string WaveRecorder::waveFile() const {
     WaveFormat f = recording_.rate ? recording_ : WaveFormat{11025, 8, 1};
-    std::string w = "RIFF";
-    put32(w, static_cast<uint32_t>(36 + samples_.size()));
-    w += "WAVEfmt ";
-    put32(w, 16);
-    put16(w, 1);
-    put16(w, static_cast<uint16_t>(f.channels));
-    put32(w, static_cast<uint32_t>(f.rate));
-    put32(w, static_cast<uint32_t>(f.rate * f.channels * f.bits / 8));
-    put16(w, static_cast<uint16_t>(f.channels * f.bits / 8));
-    put16(w, static_cast<uint16_t>(f.bits));
-    w += "data";
-    put32(w, static_cast<uint32_t>(samples_.size()));
-    return w + samples_;
+    return pcmWaveHeader(f.rate, f.bits, f.channels, static_cast<uint32_t>(samples_.size())) + samples_;
 }
 
 }  // namespace oralix

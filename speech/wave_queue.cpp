@@ -5,18 +5,12 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace oralix {
 
 namespace {
 
-uint32_t le32(const char* p) {
-    auto u = reinterpret_cast<const unsigned char*>(p);
-    return u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(u[3]) << 24;
-}
-uint16_t le16(const char* p) {
-    auto u = reinterpret_cast<const unsigned char*>(p);
-    return static_cast<uint16_t>(u[0] | u[1] << 8);
-}
 bool sameName(const char* p, const char* name) {
     for (int i = 0; i < 4; ++i)
         if (std::tolower(static_cast<unsigned char>(p[i])) != name[i]) return false;
@@ -129,13 +123,13 @@ int WaveQueue::playSamples(const uint8_t* samples, size_t length, int rate, int 
 
 int WaveQueue::playWaveMemory(std::string_view w) {
     if (w.size() < 44 || w.substr(0, 4) != "RIFF" || w.substr(12, 4) != "fmt ") return -1;
-    uint32_t fmtSize = le32(w.data() + 16);
-    int channels = le16(w.data() + 22);
-    int rate = static_cast<int>(le32(w.data() + 24));
-    int bits = le16(w.data() + 34);
+    uint32_t fmtSize = readLe32(w.data() + 16);
+    int channels = readLe16(w.data() + 22);
+    int rate = static_cast<int>(readLe32(w.data() + 24));
+    int bits = readLe16(w.data() + 34);
     size_t at = 20 + static_cast<size_t>(fmtSize);
     while (at + 8 <= w.size()) {
-        uint32_t size = le32(w.data() + at + 4);
+        uint32_t size = readLe32(w.data() + at + 4);
         if (w.substr(at, 4) == "data") {
             size_t len = std::min<size_t>(size, w.size() - at - 8);
             return playSamples(reinterpret_cast<const uint8_t*>(w.data() + at + 8), len, rate, channels, bits);
@@ -169,17 +163,17 @@ int WaveQueue::playFile(const std::string& path) {
     if (file->read(head, 12) != 12 || !sameName(head, "riff")) return -1;
     char chunk[8];
     if (file->read(chunk, 8) != 8 || !sameName(chunk, "fmt ")) return -1;
-    uint32_t fmtSize = le32(chunk + 4);
+    uint32_t fmtSize = readLe32(chunk + 4);
     char fmt[16];
     if (fmtSize < 16 || file->read(fmt, 16) != 16 || (fmtSize > 16 && !file->skip(fmtSize - 16))) return -1;
-    int channels = le16(fmt + 2), rate = static_cast<int>(le32(fmt + 4)), bits = le16(fmt + 14);
+    int channels = readLe16(fmt + 2), rate = static_cast<int>(readLe32(fmt + 4)), bits = readLe16(fmt + 14);
     // Other chunks are skipped without being read, however large.
     for (;;) {
         if (file->read(chunk, 8) != 8) return -1;
         if (sameName(chunk, "data")) break;
-        if (!file->skip(le32(chunk + 4))) return -1;
+        if (!file->skip(readLe32(chunk + 4))) return -1;
     }
-    uint64_t remaining = le32(chunk + 4);
+    uint64_t remaining = readLe32(chunk + 4);
     int result = 0;
     while (remaining > 0 && result == 0 && !stopForKey()) {
         // Between 8193 and 8447 bytes left: 7936 now, so that no last piece is under 256 bytes.

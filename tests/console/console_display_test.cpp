@@ -11,11 +11,6 @@
 namespace oralix {
 namespace {
 
-struct NoOutput : ConsoleOutput {
-    void write(std::string_view) override {}
-    void flush() override {}
-};
-
 struct RecordingDisplay : Display {
     struct Run {
         int row, column;
@@ -47,12 +42,12 @@ struct RecordingDisplay : Display {
 
 TEST(ConsoleDisplay, RunsCaretTitleAndVisibility) {
     ManualClock clock;
-    NoOutput out;
+    auto out = makeNullOutput();
     std::vector<ScriptedKey> keys;
     std::string error;
     ASSERT_TRUE(parseKeyScript("x", keys, error));
     ScriptedKeyInput input(clock, std::move(keys));
-    Console console(out, input, clock);
+    Console console(*out, input, clock);
     console.setTitle("ROTEIRIX");
     RecordingDisplay d;
     console.attachDisplay(&d);

@@ -10,14 +10,9 @@
 namespace oralix {
 namespace {
 
-struct NoOutput : ConsoleOutput {
-    void write(std::string_view) override {}
-    void flush() override {}
-};
-
 class ConsoleKeys : public ::testing::Test {
 protected:
-    ConsoleKeys() : input(clock, {}), console(output, input, clock) {}
+    ConsoleKeys() : input(clock, {}), console(*output, input, clock) {}
 
     void type(std::string_view script) {
         std::vector<ScriptedKey> keys;
@@ -36,7 +31,7 @@ protected:
     }
 
     ManualClock clock;
-    NoOutput output;
+    std::unique_ptr<ConsoleOutput> output = makeNullOutput();
     ScriptedKeyInput input;
     Console console;
 };

@@ -3,16 +3,14 @@
 
 #include <cstdint>
 
+#include "base/little_endian.h"
+
 #include "console/tone_wave.h"
 
 namespace oralix {
 namespace {
 
-uint32_t u32(const std::string& w, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v * 256 + static_cast<unsigned char>(w[at + static_cast<size_t>(i)]);
-    return v;
-}
+uint32_t u32(const std::string& w, size_t at) { return readLe32(w.data() + at); }
 
 TEST(ToneWave, HeaderAndLengthEndOnAWholePeriod) {
     for (int hz : {100, 400, 800, 1600, 1000}) {

@@ -37,11 +37,6 @@ struct FakeDevice : AudioOutput {
     int resets = 0;
 };
 
-struct NoOutput : ConsoleOutput {
-    void write(std::string_view) override {}
-    void flush() override {}
-};
-
 std::string wave(int rate, int bits, int channels, const std::string& data, const std::string& extraChunk = "") {
     auto u32 = [](uint32_t v) { return std::string{char(v & 255), char(v >> 8 & 255), char(v >> 16 & 255), char(v >> 24 & 255)}; };
     auto u16 = [](uint16_t v) { return std::string{char(v & 255), char(v >> 8)}; };
@@ -54,7 +49,7 @@ std::string wave(int rate, int bits, int channels, const std::string& data, cons
 
 class Queue : public ::testing::Test {
 protected:
-    Queue() : keys(clock, {}), console(out, keys, clock), files(makeSystemFiles()), q(device, console, *files) {
+    Queue() : keys(clock, {}), out(makeNullOutput()), console(*out, keys, clock), files(makeSystemFiles()), q(device, console, *files) {
         std::string tmpl = (fs::temp_directory_path() / "oralix-wave-XXXXXX").string();
         dir = mkdtemp(tmpl.data());
     }
@@ -66,8 +61,8 @@ protected:
     }
 
     ManualClock clock;
-    NoOutput out;
     ScriptedKeyInput keys;
+    std::unique_ptr<ConsoleOutput> out;
     Console console;
     std::unique_ptr<Files> files;
     FakeDevice device;
