@@ -1,9 +1,9 @@
 // The channel table: ten channels #0-#9, each closed, a text file or a network connection.
-// Opening files and connections comes with their command families; until then every channel
-// stays closed.
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace oralix {
 
@@ -14,7 +14,19 @@ public:
 
     Kind kind(int channel) const { return kinds_[static_cast<size_t>(channel)]; }
     bool isOpen(int channel) const { return kind(channel) != Kind::Closed; }
-    void reset() { kinds_.fill(Kind::Closed); }
+    void reset();
+
+    // Opens a text file (host path) on the channel: for reading from its start, or for
+    // writing at its end (created when missing). False when it cannot be opened.
+    bool openFile(int channel, const std::string& hostPath, bool append);
+    // Writes the text and, when asked, CR LF to a file channel; the file system's result code
+    // (0 = success).
+    int writeFileLine(int channel, std::string_view text, bool lineBreak);
+    // Reads the next line of a file channel without its line break. Returns 1 at the end of the
+    // file (line emptied), else the file system's result code (0 = success).
+    int readFileLine(int channel, std::string& line);
+    // Closes what is open on the channel; false when the close reported an error.
+    bool close(int channel);
 
 private:
     std::array<Kind, kCount> kinds_{};

@@ -9,7 +9,9 @@
 #include "console/settings.h"
 #include "engine/interpreter.h"
 #include "platform/clock.h"
+#include "platform/drive_map.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "speech/speech.h"
 
 namespace oralix {
@@ -26,6 +28,8 @@ public:
     Console& console;
     Speech& speech;
     Settings& settings;
+    // Script file names to host paths, and the interpreter's working directory.
+    DriveMap drives{settingsFolder() + "/drive_c"};
     Interpreter interp;
 };
 
