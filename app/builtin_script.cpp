@@ -1,14 +1,468 @@
-// The built-in sound-scheme script. Until the full tool is written, a short script that says so.
+// The built-in sound-scheme script. Its text is written here in UTF-8 for reading and turned
+// into Windows-1252 when the program is compiled, so the executable holds the script as the
+// interpreter runs it. Empty lines are lines: run-time reports count them.
 #include "app/builtin_script.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
 
 namespace oralix {
 
+namespace {
+
+constexpr char kSourceUtf8[] = R"ros(* timbrix - atribui arquivos de som aos eventos sonoros do windows do usuário,
+* salva o esquema de som atual, retira o som de todos os eventos e carrega
+* um esquema salvo. Todo o trabalho no registro é feito pelo comando reg.
+* Versão 0, dezembro de 2026.
+
+seja $versao 0
+titulo "timbrix"
+seja $k_def "HKEY_CURRENT_USER\AppEvents\Schemes\Apps\.Default\"
+seja $k_exp "HKEY_CURRENT_USER\AppEvents\Schemes\Apps\Explorer\"
+chama @inicia
+
+@main
+chama @escolheropcao
+chama @sair
+desvia @main
+
+* Menu principal
+@escolheropcao
+menu cria 1 1 30 5
+menu adiciona "Associar sons a eventos do windows"
+menu adiciona "Salvar o esquema de som atual"
+menu adiciona "Retirar som de todos os eventos"
+menu adiciona "Carregar um esquema salvo"
+menu adiciona "Sair"
+@fixomenuprincipal
+escreve "Escolha sua opção"
+menu executa n l t
+se l = "#13"
+    se n = 1
+        menu termina
+        chama @menuevento
+        desvia @escolheropcao
+    fim se
+    se n = 2 chama @salvaresquemaatual
+    se n = 3 chama @retiratodosossons
+    se n = 4 chama @carregaresquemasalvo
+    se n = 5 retorna
+    desvia @fixomenuprincipal
+fim se
+se l = "e"
+    menu termina
+    chama @menuevento
+    desvia @escolheropcao
+fim se
+se l = "s" chama @salvaresquemaatual
+se l = "r" chama @retiratodosossons
+se l = "c" chama @carregaresquemasalvo
+se l = "#27" retorna
+desvia @fixomenuprincipal
+
+* Salva o esquema atual num arquivo .reg com a data e a hora no nome
+@salvaresquemaatual
+seja d data
+seja h hora
+copia $dd d 1 2
+copia $mm d 4 5
+copia $aaaa d 7 10
+copia $hh h 1 2
+copia $ii h 4 5
+copia $ss h 7 8
+seja $arquivoesquema "esquemas\"
+concatena $arquivoesquema $dd
+concatena $arquivoesquema "_"
+concatena $arquivoesquema $mm
+concatena $arquivoesquema "_"
+concatena $arquivoesquema $aaaa
+concatena $arquivoesquema "_"
+concatena $arquivoesquema $hh
+concatena $arquivoesquema "_"
+concatena $arquivoesquema $ii
+concatena $arquivoesquema "_"
+concatena $arquivoesquema $ss
+concatena $arquivoesquema ".reg"
+seja $comando "reg export HKEY_CURRENT_USER\AppEvents "
+concatena $comando $arquivoesquema
+concatena $comando " /y"
+executa $comando &&
+existeprog "reg.exe" x
+enquanto x = 1
+    espera ms 500
+    existeprog "reg.exe" x
+fim enquanto
+busca b $arquivoesquema
+se b = ""
+    escreve "Não consegui salvar o esquema atual."
+    escreve "Comando reg falhou."
+senão
+    escreve "Esquema de som atual salvo no arquivo de registro"
+    escreve $arquivoesquema
+fim se
+retorna
+
+* Retira o som de todos os eventos com um arquivo de lote
+@retiratodosossons
+seja $arqbat "semsom.bat"
+remove $arqbat &
+abre #1 $arqbat &
+escreve #1 "@echo off"
+repete $nevt 43
+    seja $comando "reg add "
+    se $nevt <= 36 concatena $comando $k_def
+    se $nevt > 36 concatena $comando $k_exp
+    chama @concat_sk
+    concatena $comando "\.Current /ve /f"
+    escreve #1 $comando
+fim repete
+seja $comando "reg add  HKEY_CURRENT_USER\AppEvents\Schemes /ve /d "".None"" /f"
+escreve #1 $comando
+escreve #1 "Exit"
+fecha #1
+executa $arqbat &&
+existeprog "cmd.exe" x
+enquanto x = 1
+    espera 1
+    bipa 1
+    existeprog "cmd.exe" x
+fim enquanto
+escreve "Sons retirados de todos os eventos"
+remove $arqbat &
+retorna
+
+* Carrega um esquema salvo
+@carregaresquemasalvo
+escreve "Informe o nome do arquivo de registro a carregar"
+le $nomereg
+se $nomereg = "" retorna
+busca b $nomereg
+se b = ""
+    escreve "Arquivo não encontrado."
+    retorna
+fim se
+seja $comando "reg import "
+concatena $comando $nomereg
+executa $comando &&
+existeprog "reg.exe" x
+enquanto x = 1
+    espera ms 500
+    existeprog "reg.exe" x
+fim enquanto
+escreve "Esquema de som carregado"
+retorna
+
+* Menu dos eventos
+@menuevento
+escreve "Selecione o evento com as setas."
+escreve
+escreve "Aperte enter para atribuir um som ao evento selecionado."
+escreve "Aperte t para tocar o som associado ao evento selecionado."
+escreve "Aperte esc para sair do menu."
+seja $evt1 "Abrir programa"
+seja $evt2 "Alarme de bateria em nível crítico"
+seja $evt3 "Asterisco"
+seja $evt4 "Aviso sonoro padrão"
+seja $evt5 "Chamar atenção para a mensagem"
+seja $evt6 "Comando do menu"
+seja $evt7 "Conclusão NFP"
+seja $evt8 "Conexão de dispositivo"
+seja $evt9 "Conexão NFP"
+seja $evt10 "Controle de conta de usuário do Windows"
+seja $evt11 "Dispositivo desconectado"
+seja $evt12 "Erro do programa"
+seja $evt13 "Exclamação"
+seja $evt14 "Falha de conexão do dispositivo"
+seja $evt15 "Fechar programa"
+seja $evt16 "Impressão concluída"
+seja $evt17 "Lembrete de calendário"
+seja $evt18 "Logoff do windows"
+seja $evt19 "Logon do windows"
+seja $evt20 "Maximizar"
+seja $evt21 "Menu popup"
+seja $evt22 "Minimizar"
+seja $evt23 "Mostrar faixa da barra de ferramentas"
+seja $evt24 "Notificação"
+seja $evt25 "Notificação de email de área de trabalho"
+seja $evt26 "Notificação de mensagem instantânia"
+seja $evt27 "Notificação de nova mensagem de texto"
+seja $evt28 "Notificação de novo email"
+seja $evt29 "Notificação do sistema"
+seja $evt30 "Nova notificação de fax"
+seja $evt31 "Parada crítica"
+seja $evt32 "Pergunta"
+seja $evt33 "Restaurar acima"
+seja $evt34 "Restaurar tamanho original"
+seja $evt35 "Selecionar"
+seja $evt36 "Tema de alteração do windows"
+seja $evt37 "Barra de notificação"
+seja $evt38 "Esvaziar lixeira"
+seja $evt39 "Feed descoberto"
+seja $evt40 "Finalizar navegação"
+seja $evt41 "Iniciar navegação"
+seja $evt42 "Janela popup bloqueada"
+seja $evt43 "Mover ítem de menu"
+menu cria 1 1 60 40
+menu adiciona $evt1
+menu adiciona $evt2
+menu adiciona $evt3
+menu adiciona $evt4
+menu adiciona $evt5
+menu adiciona $evt6
+menu adiciona $evt7
+menu adiciona $evt8
+menu adiciona $evt9
+menu adiciona $evt10
+menu adiciona $evt11
+menu adiciona $evt12
+menu adiciona $evt13
+menu adiciona $evt14
+menu adiciona $evt15
+menu adiciona $evt16
+menu adiciona $evt17
+menu adiciona $evt18
+menu adiciona $evt19
+menu adiciona $evt20
+menu adiciona $evt21
+menu adiciona $evt22
+menu adiciona $evt23
+menu adiciona $evt24
+menu adiciona $evt25
+menu adiciona $evt26
+menu adiciona $evt27
+menu adiciona $evt28
+menu adiciona $evt29
+menu adiciona $evt30
+menu adiciona $evt31
+menu adiciona $evt32
+menu adiciona $evt33
+menu adiciona $evt34
+menu adiciona $evt35
+menu adiciona $evt36
+menu adiciona $evt37
+menu adiciona $evt38
+menu adiciona $evt39
+menu adiciona $evt40
+menu adiciona $evt41
+menu adiciona $evt42
+    menu adiciona $evt43
+@fixomenuevt
+menu executa $nevt $levt $tevt
+se $levt = "#13" chama @configuraevento
+se $levt = "t" chama @testar
+se $levt = "#27" retorna
+desvia @fixomenuevt
+
+* Pede o arquivo de som do evento escolhido e informa o resultado
+@configuraevento
+seja $falhou 0
+seja $comando "Informe o caminho do arquivo de som para "
+concatena $comando $tevt
+concatena $comando "."
+escreve $comando
+escreve "Use dois hífens (--), para indicar nenhum som"
+le $somevt
+se $somevt = "" retorna
+chama @acao_configura_evento
+se $falhou = 0 escreve "Configurado com sucesso."
+se $falhou <> 0 escreve "Falha ao configurar som para este evento."
+retorna
+
+* Grava o som no esquema do usuário (.Modified) e no som ativo (.Current)
+@acao_configura_evento
+seja $comando "cmd /c chcp 1252 && reg add "
+se $nevt <= 36 concatena $comando $k_def
+se $nevt > 36 concatena $comando $k_exp
+chama @concat_sk
+concatena $comando "\.Modified /ve"
+se $somevt = "--" seja $somevt ""
+concatena $comando " /d """
+concatena $comando $somevt
+concatena $comando """ /f >snresult 2>&1"
+executa $comando &&
+existeprog "cmd.exe" x
+enquanto x = 1
+    espera ms 500
+    existeprog "cmd.exe" x
+fim enquanto
+abre #1 "snresult"
+le #1 $result
+fecha #1
+se não $result *=* "A operação foi concluída com êxito."
+    seja $falhou 1
+    retorna
+fim se
+substitui $comando "\.Modified" "\.Current"
+executa $comando &&
+existeprog "cmd.exe" x
+enquanto x = 1
+    espera ms 500
+    existeprog "cmd.exe" x
+fim enquanto
+abre #1 "snresult"
+le #1 $result
+fecha #1
+se $result <> "A operação foi concluída com êxito." seja $falhou 1
+se $falhou = 0
+    seja $comando "cmd /c chcp 1252 && reg add  HKEY_CURRENT_USER\AppEvents\Schemes /ve /d "".Modified"" /f"
+    executa $comando &&
+    existeprog "cmd.exe" x
+    enquanto x = 1
+        espera ms 500
+        existeprog "cmd.exe" x
+    fim enquanto
+fim se
+retorna
+
+* Toca o som associado ao evento escolhido
+@testar
+seja $comando "cmd /c chcp 1252 && reg query "
+se $nevt <= 36 concatena $comando $k_def
+se $nevt > 36 concatena $comando $k_exp
+chama @concat_sk
+concatena $comando "\.Current >snresult 2>&1"
+executa $comando &&
+existeprog "cmd.exe" x
+enquanto x = 1
+    espera ms 500
+    existeprog "cmd.exe" x
+fim enquanto
+abre #1 "snresult"
+le #1 $result
+le #1 $result
+le #1 $result
+fecha #1
+seja p pos "REG_SZ" $result
+soma p 6
+seja r tamanho $result
+copia $result $result p r
+seja $result trim $result
+se $result = ""
+    escreve "Não há som associado a este evento"
+senão
+    toca $result
+fim se
+retorna
+
+* Acrescenta a $comando o nome da chave do evento $nevt
+@concat_sk
+se $nevt = 1 concatena $comando "open"
+se $nevt = 2 concatena $comando "CriticalBatteryAlarm"
+se $nevt = 3 concatena $comando "SystemAsterisk"
+se $nevt = 4 concatena $comando ".Default"
+se $nevt = 5 concatena $comando "MessageNudge"
+se $nevt = 6 concatena $comando "MenuCommand"
+se $nevt = 7 concatena $comando "Notification.Proximity"
+se $nevt = 8 concatena $comando "DeviceConnect"
+se $nevt = 9 concatena $comando "ProximityConnection"
+se $nevt = 10 concatena $comando "WindowsUAC"
+se $nevt = 11 concatena $comando "DeviceDisconnect"
+se $nevt = 12 concatena $comando "AppGPFault"
+se $nevt = 13 concatena $comando "SystemExclamation"
+se $nevt = 14 concatena $comando "DeviceFail"
+se $nevt = 15 concatena $comando "Close"
+se $nevt = 16 concatena $comando "PrintComplete"
+se $nevt = 17 concatena $comando "Notification.Reminder"
+se $nevt = 18 concatena $comando "WindowsLogoff"
+se $nevt = 19 concatena $comando "WindowsLogon"
+se $nevt = 20 concatena $comando "Maximize"
+se $nevt = 21 concatena $comando "MenuPopup"
+se $nevt = 22 concatena $comando "Minimize"
+se $nevt = 23 concatena $comando "ShowBand"
+se $nevt = 24 concatena $comando "Notification.Default"
+se $nevt = 25 concatena $comando "MailBeep"
+se $nevt = 26 concatena $comando "Notification.IM"
+se $nevt = 27 concatena $comando "Notification.SMS"
+se $nevt = 28 concatena $comando "Notification.Mail"
+se $nevt = 29 concatena $comando "SystemNotification"
+se $nevt = 30 concatena $comando "FaxBeep"
+se $nevt = 31 concatena $comando "SystemHand"
+se $nevt = 32 concatena $comando "SystemQuestion"
+se $nevt = 33 concatena $comando "RestoreUp"
+se $nevt = 34 concatena $comando "RestoreDown"
+se $nevt = 35 concatena $comando "CCSelect"
+se $nevt = 36 concatena $comando "ChangeTheme"
+se $nevt = 37 concatena $comando "SecurityBand"
+se $nevt = 38 concatena $comando "EmptyRecycleBin"
+se $nevt = 39 concatena $comando "FeedDiscovered"
+se $nevt = 40 concatena $comando "ActivatingDocument"
+se $nevt = 41 concatena $comando "Navigating"
+se $nevt = 42 concatena $comando "BlockedPopup"
+se $nevt = 43 concatena $comando "MoveMenuItem"
+retorna
+
+* Pergunta se o usuário quer sair
+@sair
+escreve "Deseja sair?"
+le mudo $opcao &
+se $opcao = "s"
+    escreve "Até mais!"
+    termina mudo
+fim se
+se $opcao = "n" retorna
+desvia @sair
+
+* Procura a pasta do programa nas unidades C: a B: e entra nela
+@inicia
+seja $procuraunidade "cdefghijklmnopqrstuvwxyzab"
+seja x 0
+@descobre_unidade_correta
+se x > 26
+    escreve "Não foi encontrada a pasta \oxhome\timbrix"
+    escreve "Verifique a instalação do programa."
+    escreve "Encerrando..."
+    termina mudo
+fim se
+soma x 1
+copia u $procuraunidade x x
+concatena u ":\oxhome\timbrix"
+busca b dir u
+se b = "" desvia @descobre_unidade_correta
+dir troca u
+escreve "Timbrix - Script para atribuir sons a eventos do windows"
+escreve "V " $versao
+retorna
+)ros";
+
+// Two-byte UTF-8 sequences (U+0080-U+07FF) become the Latin-1 byte they stand for; the script
+// uses only characters of that range and ASCII.
+template <size_t N>
+consteval auto toWindows1252(const char (&text)[N]) {
+    struct Result {
+        std::array<char, N> bytes{};
+        size_t size = 0;
+    } out;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xC2 && c <= 0xC3 && i + 2 < N) {
+            auto next = static_cast<unsigned char>(text[i + 1]);
+            out.bytes[out.size++] = static_cast<char>(((c & 0x03) << 6) | (next & 0x3F));
+            ++i;
+        } else {
+            if (c >= 0x80) throw "the script may hold only ASCII and Latin-1 letters";
+            out.bytes[out.size++] = static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+constexpr auto kScript = toWindows1252(kSourceUtf8);
+
+}  // namespace
+
 const std::vector<std::string_view>& builtinScriptLines() {
-    static const std::vector<std::string_view> lines = {
-        "* timbrix: sons do Windows",
-        "escreve \"O timbrix ainda n\xE3o est\xE1 pronto nesta vers\xE3o.\"",
-        "termina",
-    };
+    static const std::vector<std::string_view> lines = [] {
+        std::vector<std::string_view> out;
+        std::string_view text(kScript.bytes.data(), kScript.size);
+        while (!text.empty()) {
+            size_t end = text.find('\n');
+            out.push_back(text.substr(0, end));
+            if (end == std::string_view::npos) break;
+            text.remove_prefix(end + 1);
+        }
+        return out;
+    }();
     return lines;
 }
 
