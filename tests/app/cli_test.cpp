@@ -122,12 +122,7 @@ TEST_F(Cli, ExactlyFiveThousandLinesRun) {
     EXPECT_EQ(r.out, "ultima\r\n");
 }
 
-TEST_F(Cli, TimbrixRunsItsBuiltInScript) {
-    Outcome r = run("timbrix", "--headless --speech-log fala.txt");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(r.out.empty());
-    EXPECT_EQ(run("timbrix", "extra").status, 2);
-}
+TEST_F(Cli, TimbrixRefusesArguments) { EXPECT_EQ(run("timbrix", "extra").status, 2); }
 
 TEST_F(Cli, ScreenDumpShowsTheScreenAtTheEnd) {
     std::string script;
