@@ -141,7 +141,8 @@ void DriveMap::prepareDrive(int drive) const {
 }
 
 std::string DriveMap::hostPath(std::string_view name) const {
-    if (name.empty()) return {};
+    // A NUL byte would cut the host name short and name another file.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
     std::string anchor;
     std::vector<std::string> parts;
     int working = workingDrive();

@@ -54,6 +54,7 @@ TEST_F(DriveMapTest, NamesBecomeHostPaths) {
 TEST_F(DriveMapTest, DrivesThatMapToNothingGiveNoPath) {
     EXPECT_EQ(drives.hostPath("D:\\x.txt"), "");
     EXPECT_EQ(drives.hostPath(""), "");
+    EXPECT_EQ(drives.hostPath(std::string_view("a.txt\0b", 7)), "") << "a NUL byte names no file";
     fs::create_directories(home.dir() / "d");
     drives.setDrive('d', (home.dir() / "d").string());
     EXPECT_EQ(drives.hostPath("d:\\x.txt"), (home.dir() / "d" / "x.txt").string());
