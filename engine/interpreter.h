@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/channels.h"
+#include "engine/file_state.h"
 #include "engine/line_cache.h"
 #include "engine/lists.h"
 #include "engine/program_store.h"
@@ -56,6 +57,7 @@ public:
     RunState run;
     Variables vars;
     Channels channels;
+    FileCommandState fileState;  // byte buffer, binary file, folder search
     Lists lists;
     ScratchPool scratch;
     uint32_t randomSeed = 0;

@@ -42,12 +42,17 @@ bool cmdEscreve(System& sys, std::string_view rest, int) {
         }
     }
     if (channel >= 0) {
-        // File and network channels come with their command families; none can be open yet.
         if (!in.channels.isOpen(channel)) {
             sys.speech.speakWriteLine(kFileError);
             return false;
         }
-        return false;
+        // Network channels come with their command family.
+        if (in.channels.kind(channel) != Channels::Kind::File) return false;
+        // A write error is no failure: its result code is left in the status code.
+        in.run.statusCode = in.channels.writeFileLine(channel, *text, lineBreak);
+        if (!rest.empty()) return false;
+        sys.speech.waitUntilSilent();
+        return true;
     }
     sys.console.writeChars(*text);
     if (lineBreak) sys.console.writeLineBreak();

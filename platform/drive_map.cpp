@@ -1,14 +1,22 @@
 // Script names to host paths.
 #include "platform/drive_map.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
+
+#include "base/cp1252.h"
+#include "base/text.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
 
 namespace oralix {
 
 namespace {
+
+constexpr int kDriveC = 2;
 
 int driveIndex(char letter) {
     if (letter >= 'a' && letter <= 'z') return letter - 'a';
@@ -17,23 +25,79 @@ int driveIndex(char letter) {
 }
 
 bool hasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':' && driveIndex(name[0]) >= 0; }
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-std::string joinPath(std::string base, std::string_view rest) {
-    for (char c : rest) {
-        if (c == '\\') c = '/';
-        if (c == '/' && !base.empty() && base.back() == '/') continue;
-        if (base.empty() || base.back() != '/') {
-            if (c != '/') base += '/';
+std::string withoutTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+std::string join(const std::string& folder, std::string_view name) {
+    std::string out = folder;
+    if (out.empty() || out.back() != '/') out += '/';
+    out += name;
+    return out;
+}
+
+// Adds the components of a name to `parts`: "." is dropped, ".." removes the last one (never
+// more than there are). `hostText` tells whether the name is already a host (UTF-8) path.
+void addComponents(std::vector<std::string>& parts, std::string_view name, bool hostText) {
+    while (!name.empty()) {
+        size_t end = 0;
+        while (end < name.size() && !isSeparator(name[end])) ++end;
+        std::string_view part = name.substr(0, end);
+        name.remove_prefix(end < name.size() ? end + 1 : end);
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
         }
-        base += c;
+        parts.push_back(hostText ? std::string(part) : cp1252ToUtf8(part));
     }
-    return base;
+}
+
+std::string foldedName(std::string_view hostName) { return upperCase(utf8ToCp1252(hostName)); }
+
+// The entry of `folder` whose name equals `name` without regard to case (the first in name
+// order when several do), or the empty text.
+std::string caseInsensitiveMatch(const std::string& folder, std::string_view name) {
+    std::vector<std::string> entries;
+    if (!listDirectoryNames(folder, entries)) return {};
+    std::sort(entries.begin(), entries.end());
+    std::string wanted = foldedName(name);
+    for (const auto& e : entries)
+        if (foldedName(e) == wanted) return e;
+    return {};
+}
+
+// Walks the components down from `anchor`, taking for each one the existing entry of any case;
+// once a component exists in no case, the rest keep their written case.
+std::string resolve(const std::string& anchor, const std::vector<std::string>& parts) {
+    std::string path = withoutTrailingSlash(anchor);
+    bool existing = true;
+    for (const auto& part : parts) {
+        std::string candidate = join(path, part);
+        if (existing && !pathExists(candidate)) {
+            std::string match = caseInsensitiveMatch(path, part);
+            if (match.empty()) existing = false;
+            else candidate = join(path, match);
+        }
+        path = std::move(candidate);
+    }
+    return path;
+}
+
+std::string absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char buf[PATH_MAX];
+    if (!getcwd(buf, sizeof buf)) return path;
+    return join(buf, path);
 }
 
 }  // namespace
 
 DriveMap::DriveMap(std::string driveC) {
-    drives_[2] = std::move(driveC);
+    drives_[kDriveC] = withoutTrailingSlash(std::move(driveC));
     char buf[PATH_MAX];
     if (getcwd(buf, sizeof buf)) workingDir_ = buf;
     else workingDir_ = "/";
@@ -41,7 +105,7 @@ DriveMap::DriveMap(std::string driveC) {
 
 void DriveMap::setDrive(char letter, std::string hostFolder) {
     int i = driveIndex(letter);
-    if (i >= 0) drives_[static_cast<size_t>(i)] = std::move(hostFolder);
+    if (i >= 0) drives_[static_cast<size_t>(i)] = hostFolder.empty() ? std::string() : withoutTrailingSlash(std::move(hostFolder));
 }
 
 const std::string& DriveMap::driveFolder(char letter) const {
@@ -50,44 +114,75 @@ const std::string& DriveMap::driveFolder(char letter) const {
     return i >= 0 ? drives_[static_cast<size_t>(i)] : none;
 }
 
-std::string DriveMap::hostPath(std::string_view name) const {
-    if (name.empty()) return {};
-    if (hasDrive(name)) {
-        const std::string& root = driveFolder(name[0]);
-        if (root.empty()) return {};
-        return joinPath(root, name.substr(2).empty() ? "/" : name.substr(2));
-    }
-    if (name[0] == '\\' || name[0] == '/') {
-        // Rooted on the working directory's drive when it lies on one, else the host root.
-        for (const auto& d : drives_)
-            if (!d.empty() && workingDir_.compare(0, d.size(), d) == 0) return joinPath(d, name);
-        return joinPath("/", name);
-    }
-    return joinPath(workingDir_, name);
-}
-
-std::string DriveMap::workingDir() const {
+int DriveMap::workingDrive() const {
+    int best = -1;
     for (size_t i = 0; i < drives_.size(); ++i) {
         const std::string& d = drives_[i];
         if (d.empty() || workingDir_.compare(0, d.size(), d) != 0) continue;
-        if (workingDir_.size() > d.size() && workingDir_[d.size()] != '/') continue;
-        std::string out(1, static_cast<char>('C' - 2 + static_cast<int>(i)));
-        out += ':';
-        std::string rest = workingDir_.substr(d.size());
-        for (char& c : rest)
-            if (c == '/') c = '\\';
-        out += rest.empty() ? "\\" : rest;
-        return out;
+        if (workingDir_.size() > d.size() && workingDir_[d.size()] != '/' && d != "/") continue;
+        if (best < 0 || d.size() > drives_[static_cast<size_t>(best)].size()) best = static_cast<int>(i);
     }
-    return workingDir_;
+    return best;
+}
+
+void DriveMap::prepareDrive(int drive) const {
+    if (drive != kDriveC || driveCPrepared_) return;
+    driveCPrepared_ = true;
+    const std::string& root = drives_[kDriveC];
+    if (!makeDirectories(root)) return;
+    // The installation's recorded sounds appear as C:\oxhome\som, read-only and shared; what
+    // the user writes elsewhere in C: stays in the user's own folder.
+    std::string sounds = absolute(installationDataFolder() + "/oxhome/som");
+    if (!isDirectory(sounds)) return;
+    std::string link = resolve(root, {"oxhome", "som"});
+    if (pathExists(link)) return;
+    std::string oxhome = resolve(root, {"oxhome"});
+    if (makeDirectories(oxhome)) makeSymbolicLink(sounds, join(oxhome, "som"));
+}
+
+std::string DriveMap::hostPath(std::string_view name) const {
+    // A NUL byte would cut the host name short and name another file.
+    if (name.empty() || name.find('\0') != std::string_view::npos) return {};
+    std::string anchor;
+    std::vector<std::string> parts;
+    int working = workingDrive();
+    if (hasDrive(name)) {
+        int drive = driveIndex(name[0]);
+        anchor = drives_[static_cast<size_t>(drive)];
+        if (anchor.empty()) return {};
+        prepareDrive(drive);
+        name.remove_prefix(2);
+        // "C:name" is relative to the working directory when that lies on the same drive.
+        if ((name.empty() || !isSeparator(name[0])) && working == drive)
+            addComponents(parts, std::string_view(workingDir_).substr(anchor.size()), true);
+    } else {
+        anchor = working >= 0 ? drives_[static_cast<size_t>(working)] : "/";
+        if (working >= 0) prepareDrive(working);
+        if (!isSeparator(name[0])) {
+            std::string_view below = std::string_view(workingDir_).substr(working >= 0 ? anchor.size() : 0);
+            addComponents(parts, below, true);
+        }
+    }
+    addComponents(parts, name, false);
+    return resolve(anchor, parts);
+}
+
+std::string DriveMap::workingDir() const {
+    int drive = workingDrive();
+    if (drive < 0) return utf8ToCp1252(workingDir_);
+    std::string out(1, static_cast<char>('A' + drive));
+    out += ':';
+    std::string rest = utf8ToCp1252(std::string_view(workingDir_).substr(drives_[static_cast<size_t>(drive)].size()));
+    for (char& c : rest)
+        if (c == '/') c = '\\';
+    out += rest.empty() ? "\\" : rest;
+    return out;
 }
 
 bool DriveMap::changeDir(std::string_view name) {
     std::string p = hostPath(name);
-    struct stat st {};
-    if (p.empty() || stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    while (p.size() > 1 && p.back() == '/') p.pop_back();
-    workingDir_ = p;
+    if (!isDirectory(p)) return false;
+    workingDir_ = withoutTrailingSlash(p);
     return true;
 }
 

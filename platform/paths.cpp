@@ -14,4 +14,13 @@ std::string settingsFolder() {
 
 std::string settingsFilePath() { return settingsFolder() + "/Oralix.ini"; }
 
+std::string installationDataFolder() {
+    if (auto data = environmentValue("ORALIX_DATA"); data && !data->empty()) return *data;
+#ifdef ORALIX_DATA_DIR
+    return ORALIX_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
 }  // namespace oralix

@@ -9,5 +9,8 @@ namespace oralix {
 std::string settingsFolder();
 // The user's settings file inside it.
 std::string settingsFilePath();
+// The installation's read-only data folder (no trailing slash): ORALIX_DATA when set, else the
+// folder the program was built with.
+std::string installationDataFolder();
 
 }  // namespace oralix

@@ -1,0 +1,34 @@
+// The handlers of the file, folder and binary-buffer commands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+class System;
+
+// Channels, files and folders
+bool cmdAbre(System& sys, std::string_view rest, int arg);
+bool cmdFecha(System& sys, std::string_view rest, int arg);
+bool cmdCheca(System& sys, std::string_view rest, int arg);
+bool cmdRemove(System& sys, std::string_view rest, int arg);
+bool cmdRenomeia(System& sys, std::string_view rest, int arg);
+bool cmdReplica(System& sys, std::string_view rest, int arg);
+bool cmdDir(System& sys, std::string_view rest, int arg);
+bool cmdBusca(System& sys, std::string_view rest, int arg);
+bool cmdTamarq(System& sys, std::string_view rest, int arg);
+bool cmdHtamarq(System& sys, std::string_view rest, int arg);
+// Binary files built in the byte buffer
+bool cmdCriabin(System& sys, std::string_view rest, int arg);
+bool cmdEscrevebyte(System& sys, std::string_view rest, int arg);
+bool cmdLebyte(System& sys, std::string_view rest, int arg);
+bool cmdGravabytes(System& sys, std::string_view rest, int arg);
+bool cmdLimpabytes(System& sys, std::string_view rest, int arg);
+bool cmdFechabin(System& sys, std::string_view rest, int arg);
+
+// The readable size text of HTAMARQ: "1,50KB", "500,00 B", with the given decimal separator.
+std::string readableSize(int64_t bytes, std::string_view decimalSeparator);
+
+}  // namespace oralix

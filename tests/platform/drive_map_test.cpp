@@ -1,0 +1,111 @@
+// The drive map: script names to host paths, matching existing names without regard to case,
+// drives that map to nothing, "..", the working directory, and drive C: prepared on first use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/drive_map.h"
+#include "tests/support/temp_home.h"
+
+namespace oralix::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriveMapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(home.driveC() / "work");
+        TempHome::write(home.driveC() / "work" / "esquemas" / "x.reg", "x");
+        TempHome::write(home.driveC() / "work" / "a\xC3\xA7\xC3\xA3o.txt", "u");  // "ação.txt" in UTF-8
+        ASSERT_TRUE(drives.changeDir("C:\\work"));
+    }
+    std::string c(const std::string& below) const { return (home.driveC() / below).string(); }
+
+    TempHome home;
+    DriveMap drives{home.driveC().string()};
+};
+
+TEST_F(DriveMapTest, NamesBecomeHostPaths) {
+    struct Case {
+        std::string_view name;
+        std::string expected;  // below drive C:, or "" for no path
+    } cases[] = {
+        {"C:\\a\\b.txt", "a/b.txt"},
+        {"c:/a/b.txt", "a/b.txt"},
+        {"C:\\a\\\\b.txt", "a/b.txt"},
+        {"b.txt", "work/b.txt"},
+        {"\\b.txt", "b.txt"},
+        {"C:b.txt", "work/b.txt"},  // relative to the working directory on that drive
+        {"..\\x", "x"},
+        {"..\\..\\..\\x", "x"},  // never above the drive's folder
+        {"C:\\a\\.\\b\\..\\c", "a/c"},
+        {"ESQUEMAS\\X.REG", "work/esquemas/x.reg"},
+        {"C:\\WORK\\Esquemas\\novo\\Y.txt", "work/esquemas/novo/Y.txt"},  // new parts keep their case
+        {"A\xC7\xC3O.TXT", "work/a\xC3\xA7\xC3\xA3o.txt"},                // Windows-1252 letters fold too
+        {"nova \xE7\xE3o", "work/nova \xC3\xA7\xC3\xA3o"},                   // and become UTF-8
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(std::string(cs.name));
+        EXPECT_EQ(drives.hostPath(cs.name), c(cs.expected));
+    }
+}
+
+TEST_F(DriveMapTest, DrivesThatMapToNothingGiveNoPath) {
+    EXPECT_EQ(drives.hostPath("D:\\x.txt"), "");
+    EXPECT_EQ(drives.hostPath(""), "");
+    EXPECT_EQ(drives.hostPath(std::string_view("a.txt\0b", 7)), "") << "a NUL byte names no file";
+    fs::create_directories(home.dir() / "d");
+    drives.setDrive('d', (home.dir() / "d").string());
+    EXPECT_EQ(drives.hostPath("d:\\x.txt"), (home.dir() / "d" / "x.txt").string());
+    drives.setDrive('D', "");
+    EXPECT_EQ(drives.hostPath("D:\\x.txt"), "");
+}
+
+TEST_F(DriveMapTest, WorkingDirectoryIsTheInterpretersOwn) {
+    fs::path before = fs::current_path();
+    EXPECT_EQ(drives.workingDir(), "C:\\work");
+    ASSERT_TRUE(drives.changeDir("ESQUEMAS"));
+    EXPECT_EQ(drives.workingDir(), "C:\\work\\esquemas") << "the folder's own case";
+    EXPECT_EQ(drives.workingHostDir(), c("work/esquemas"));
+    ASSERT_TRUE(drives.changeDir(".."));
+    EXPECT_EQ(drives.workingDir(), "C:\\work");
+    ASSERT_TRUE(drives.changeDir("\\"));
+    EXPECT_EQ(drives.workingDir(), "C:\\");
+    EXPECT_FALSE(drives.changeDir("c:\\missing"));
+    EXPECT_FALSE(drives.changeDir("c:\\work\\esquemas\\x.reg")) << "a file is no folder";
+    EXPECT_FALSE(drives.changeDir("q:\\"));
+    EXPECT_EQ(drives.workingDir(), "C:\\");
+    EXPECT_EQ(fs::current_path(), before) << "the process's directory never changes";
+}
+
+TEST(DriveC, IsCreatedOnFirstUseWithTheInstallationSoundsLinked) {
+    TempHome home;
+    TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
+    DriveMap drives(home.driveC().string());
+    EXPECT_FALSE(fs::exists(home.driveC())) << "nothing is made before a name is used";
+    std::string letter = drives.hostPath("c:\\OXHOME\\som\\letras\\_65.wav");
+    EXPECT_TRUE(fs::is_directory(home.driveC()));
+    EXPECT_TRUE(fs::is_symlink(home.driveC() / "oxhome" / "som"));
+    EXPECT_EQ(letter, (home.driveC() / "oxhome" / "som" / "letras" / "_65.wav").string());
+    EXPECT_EQ(TempHome::read(letter), "RIFF");
+}
+
+TEST(DriveC, KeepsTheUsersOwnFoldersAndNeedsNoData) {
+    TempHome home;
+    TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
+    TempHome::write(home.driveC() / "OXHOME" / "Som" / "mine.wav", "mine");
+    DriveMap drives(home.driveC().string());
+    EXPECT_EQ(drives.hostPath("c:\\oxhome\\som\\mine.wav"), (home.driveC() / "OXHOME" / "Som" / "mine.wav").string());
+    EXPECT_FALSE(fs::is_symlink(home.driveC() / "OXHOME" / "Som"));
+    EXPECT_FALSE(fs::exists(home.driveC() / "oxhome"));
+
+    TempHome bare;  // no installation data at all
+    DriveMap plain(bare.driveC().string());
+    plain.hostPath("c:\\x");
+    EXPECT_TRUE(fs::is_directory(bare.driveC()));
+    EXPECT_FALSE(fs::exists(bare.driveC() / "oxhome"));
+}
+
+}  // namespace
+}  // namespace oralix::testing
