@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@ public:
         keys_ = std::move(keys);
         next_ = 0;
     }
-    void poll(std::vector<KeyEvent>&) override {}
+    // The key after the next one arrives on its own once the program has looked for keys this
+    // many times without waiting (an impatient user pressing a key while the review speaks).
+    void arriveAfterPolls(int polls) { pollsLeft_ = polls; }
+    void poll(std::vector<KeyEvent>& events) override {
+        if (pollsLeft_ > 0 && --pollsLeft_ == 0) waitForKey(events);
+    }
     bool waitForKey(std::vector<KeyEvent>& events) override {
         if (next_ >= keys_.size()) return false;
         for (char b : keys_[next_++]) {
@@ -39,6 +45,7 @@ public:
 private:
     std::vector<std::string> keys_;
     size_t next_ = 0;
+    int pollsLeft_ = 0;
 };
 
 std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
@@ -163,6 +170,17 @@ TEST_F(ScreenReviewTest, LinesAndTheWholeScreen) {
     cursorAt(9, 3);
     EXPECT_EQ(review({kUp, kWhere, kDown, kPgUp, kPgDn, kWhere}),
               (Log{"speak: tres", "speak: 2 1", "tick", "speak: um", "speak: dois", "speak: 25 1"}));
+}
+
+TEST_F(ScreenReviewTest, AKeyPressStopsReadingTheScreen) {
+    for (int r = 1; r <= 25; ++r) put(1, r, "linha");
+    cursorAt(1, 1);
+    keys.arriveAfterPolls(12);  // Escape comes while the third row or so is being read
+    Log l = review({"t", "t"});
+    ASSERT_FALSE(l.empty());
+    EXPECT_EQ(l.front(), "speak: linha");
+    EXPECT_LT(std::count(l.begin(), l.end(), "speak: linha"), 10);
+    EXPECT_EQ(console.screen().cursorRow(), 1);
 }
 
 TEST_F(ScreenReviewTest, PartsOfLinesAndOfTheScreen) {
