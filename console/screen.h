@@ -41,6 +41,11 @@ public:
     void moveCursor(int column, int row);
     int cursorColumn() const { return column_ + 1; }  // 1-81
     int cursorRow() const { return row_ + 1; }        // 1-25
+    // Puts the cursor back where cursorColumn and cursorRow reported it, column 81 included.
+    void restoreCursor(int column, int row) {
+        moveCursor(column, row);
+        if (column == kColumns + 1) column_ = kColumns;
+    }
     void clear();
     void clearToLineEnd();
 

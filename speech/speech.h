@@ -69,6 +69,8 @@ public:
     void speakCurrentDate();
 
     int speed() const { return speed_; }
+    // True when a speech server speaks whole texts (false: the built-in route reads word by word).
+    bool serverActive() const { return serverActive_; }
     const std::string& promptsFolder() const { return promptsFolder_; }
     const LowVisionSettings& lowVision() const { return lowVision_; }
     // The line editor's echo of typed characters (toggled there with F4).
@@ -78,6 +80,7 @@ private:
     Console& console_;
     SpeechLog& log_;
     int speed_ = 3;
+    bool serverActive_ = false;
     std::string promptsFolder_;
     std::string number_;
     LowVisionSettings lowVision_;

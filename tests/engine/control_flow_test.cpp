@@ -92,7 +92,7 @@ TEST(SeInline, BlockWordsAndFailingCommandsFail) {
         {"se 1 = 1 senao", 1},
         {"se 1 = 1 SEN\xC3O", 1},
         {"se 1 = 1 seja", 1},
-        {"se 1 = 1 soma x 1", 1},
+        {"se 1 = 1 soma x", 1},
     });
 }
 

@@ -39,7 +39,7 @@ TEST(ExecuteLine, UnknownWordsAreReportedAndFail) {
         std::string_view spoken;   // UTF-8
     };
     const Case cases[] = {
-        {"seja x 1\nsoma x 1", 2, "Comando inv\xE1lido: SOMA\r\n", "Comando inválido: SOMA"},
+        {"seja x 1\nsomar x 1", 2, "Comando inv\xE1lido: SOMAR\r\n", "Comando inválido: SOMAR"},
         {"lista cria [a]", 1, "Comando inv\xE1lido: LISTA\r\n", "Comando inválido: LISTA"},
         {"xyz", 1, "Comando inv\xE1lido: XYZ\r\n", "Comando inválido: XYZ"},
         // The small ê becomes Ê: the word reaches the LÊ entry, whose family is not built yet.
@@ -111,9 +111,9 @@ TEST(Debug, TraceWritesAndSpeaksEachCommandBeforeItRuns) {
 
     ScriptRun traced;
     traced.interp().run.debugTrace = true;
-    ScriptResult res2 = traced.run("soma x 1");
+    ScriptResult res2 = traced.run("somar x 1");
     EXPECT_EQ(res2.outcome, Outcome::RunTimeError);
-    EXPECT_EQ(traced.spoken(), (std::vector<std::string>{"SOMA x 1", "Comando inválido: SOMA"}));
+    EXPECT_EQ(traced.spoken(), (std::vector<std::string>{"SOMAR x 1", "Comando inválido: SOMAR"}));
 
     // The trace shows the word as the line executor upper-cased it: a small ê stays small.
     ScriptRun accented;
