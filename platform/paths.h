@@ -9,5 +9,10 @@ namespace oralix {
 std::string settingsFolder();
 // The user's settings file inside it.
 std::string settingsFilePath();
+// The folder of the running program file (no trailing slash).
+std::string programFolder();
+// The installation's own settings file, read when a key is missing from the user's (legacy
+// settings): etc/Oralix.ini beside the program's folder.
+std::string legacySettingsFilePath();
 
 }  // namespace oralix
