@@ -15,10 +15,12 @@
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/paths.h"
+#include "platform/sdl_audio_output.h"
 #include "platform/terminal_front_end.h"
 #include "platform/window_front_end.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
+#include "speech/wave_queue.h"
 
 namespace oralix {
 
@@ -63,8 +65,8 @@ int runProgram(const Options& options, std::string_view programName, const std::
         }
         log = SpeechLog([sink = logFile.get()](std::string_view line) { sink->write(line); });
     }
-    // Sound goes to the recorder of --audio FILE, or nowhere. (The sound device comes with the
-    // speech library.)
+    // Sound goes to the recorder of --audio FILE, nowhere with --audio none, else to the sound
+    // device (silently nowhere when none can be opened).
     std::unique_ptr<WaveRecorder> recorder;
     if (options.audio && *options.audio != "none") {
         recorder = std::make_unique<WaveRecorder>(*options.audio);
@@ -77,6 +79,16 @@ int runProgram(const Options& options, std::string_view programName, const std::
     Settings settings;
     std::string ini;
     if (files->readFile(settingsFilePath(), ini, error)) settings = Settings(ini);
+    // The speech device and the console's tones each get a device of their own; the recorder
+    // takes both, in playing order. SAIDADEAUDIO (TRADUTOR) names the device to use.
+    std::unique_ptr<AudioOutput> speechDevice, toneDevice;
+    if (!recorder && !(options.audio && *options.audio == "none")) {
+        std::string deviceName = settings.value("TRADUTOR", "SAIDADEAUDIO").value_or("");
+        speechDevice = openSoundDevice(deviceName);
+        if (speechDevice) toneDevice = openSoundDevice(deviceName);
+    }
+    if (!speechDevice) speechDevice = makeSilentOutput();
+    if (!toneDevice) toneDevice = makeSilentOutput();
 
     // The front end: as chosen; without a choice the window when a display can be reached,
     // else the terminal when there is one, else headless (always headless with a key script).
@@ -106,13 +118,12 @@ int runProgram(const Options& options, std::string_view programName, const std::
     ScriptedKeyInput scriptedKeys(*clock, std::move(keys));
     Console console(*output, frontKeys ? *frontKeys : scriptedKeys, *clock);
     applyDisplaySettings(console.screen(), display);
-    // The console's tones go where all sound goes: the recorder, or nowhere yet.
-    auto silent = makeSilentOutput();
-    TonePlayer tones(recorder ? static_cast<AudioOutput&>(*recorder) : *silent, *clock);
+    TonePlayer tones(recorder ? static_cast<AudioOutput&>(*recorder) : *toneDevice, *clock);
     console.keyTranslator().setToneSink(tones);
     console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
-    Speech speech(console, log);
+    WaveQueue waves(recorder ? static_cast<AudioOutput&>(*recorder) : *speechDevice, console, *files);
+    Speech speech(console, log, waves, *files, settings);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.
     auto finish = [&] {

@@ -35,6 +35,8 @@
 #include "platform/key_script.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
+#include "speech/wave_queue.h"
+#include "platform/audio_output.h"
 
 // ---------------------------------------------------------------------------------------------
 // Counting heap allocations: every form of global operator new goes through here.
@@ -271,7 +273,8 @@ public:
 class Headless {
 public:
     Headless()
-        : files_(makeSystemFiles()), keys_(clock_, {}), console_(output_, keys_, clock_), speech_(console_, log_),
+        : files_(makeSystemFiles()), keys_(clock_, {}), console_(output_, keys_, clock_), audio_(makeSilentOutput()),
+          waves_(*audio_, console_, *files_), speech_(console_, log_, waves_, *files_, settings_),
           sys_(clock_, *files_, console_, speech_, settings_) {}
 
     struct Run {
@@ -320,6 +323,8 @@ private:
     ScriptedKeyInput keys_;
     Console console_;
     SpeechLog log_;  // no sink: nothing is recorded
+    std::unique_ptr<AudioOutput> audio_;  // silent
+    WaveQueue waves_;
     Speech speech_;
     Settings settings_;
     System sys_;

@@ -19,7 +19,9 @@ namespace oralix {
 class System {
 public:
     System(Clock& clock, Files& files, Console& console, Speech& speech, Settings& settings)
-        : clock(clock), files(files), console(console), speech(speech), settings(settings), interp(*this) {}
+        : clock(clock), files(files), console(console), speech(speech), settings(settings), interp(*this) {
+        speech.setDriveMap(drives);
+    }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
 

@@ -3,6 +3,10 @@
 
 #include "platform/files.h"
 
+#include <unistd.h>
+
+#include <climits>
+
 namespace oralix {
 
 std::string settingsFolder() {
@@ -21,6 +25,22 @@ std::string installationDataFolder() {
 #else
     return "data";
 #endif
+}
+
+std::string programFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<size_t>(n));
+    size_t slash = path.rfind('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string legacySettingsFilePath() {
+    std::string folder = programFolder();
+    size_t slash = folder.rfind('/');
+    std::string root = slash == std::string::npos || slash == 0 ? "" : folder.substr(0, slash);
+    return root + "/etc/Oralix.ini";
 }
 
 }  // namespace oralix

@@ -1,27 +1,309 @@
-// Speech calls: the write-and-speak routines and the recorded stand-in for the voice.
+// The speech core: settings with folder placeholders, start and shutdown, the built-in route
+// that cuts a text into words, numbers and symbols, and the short calls built on it.
 #include "speech/speech.h"
 
 #include "base/text.h"
+#include "platform/paths.h"
+#include "platform/power_status.h"
+#include "speech/feedback_sounds.h"
+#include "speech/number_words.h"
 
 namespace oralix {
 
-std::string Speech::readSetting(std::string_view, std::string_view) { return {}; }
+namespace {
+
+// Letters, blanks and every byte 128-255: what a run of words is made of.
+bool isPhraseChar(char c) { return c == ' ' || isAsciiLetter(c) || static_cast<unsigned char>(c) >= 128; }
+bool isWordLetter(char c) { return isAsciiLetter(c) || static_cast<unsigned char>(c) >= 128; }
+// Control codes without a sound.
+bool isSilentCode(unsigned char c) { return (c >= 1 && c <= 11) || (c >= 13 && c <= 31); }
+bool flagOn(std::string_view s) { return !s.empty() && upperChar(s[0]) != 'N'; }
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+Speech::Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, Settings& settings)
+    : console_(console), log_(log), queue_(queue), files_(files), settings_(settings), ownDrives_(settingsFolder() + "/drive_c"),
+      programFolder_(programFolder()), settingsFolder_(settingsFolder()),
+      tick_(buildTickWave(static_cast<uint32_t>(console.clock().monotonicMs()) * 2654435761u + 12345u)), edge_(buildEdgeWave()) {}
+
+void Speech::setFolders(std::string programFolder, std::string settingsFolder) {
+    programFolder_ = std::move(programFolder);
+    settingsFolder_ = std::move(settingsFolder);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings.
+
+std::string Speech::rawSetting(std::string_view section, std::string_view key) {
+    std::string v = settings_.value(section, key).value_or("");
+    if (v.empty() && legacyOn_) {
+        if (!legacy_) {
+            std::string text, error;
+            legacy_ = files_.readFile(legacySettingsFilePath(), text, error) ? Settings(text) : Settings();
+        }
+        v = legacy_->value(section, key).value_or("");
+    }
+    if (v.size() > 255) v.resize(255);
+    return v;
+}
+
+// The folder of "@\": PGMORALIX, or the program folder when that is empty or begins with "@".
+// A value holding "@\" itself would expand without end; it is refused the same way.
+std::string Speech::programFolderSetting() {
+    std::string p = rawSetting("ORALIX", "PGMORALIX");
+    if (p.empty() || p[0] == '@' || p.find("@\\") != std::string::npos) return programFolder_;
+    return p;
+}
+
+std::string Speech::readSetting(std::string_view section, std::string_view key) {
+    std::string v = rawSetting(section, key);
+    if (v == "@") return programFolder_;
+    // Each placeholder is expanded once; what it brings in is not scanned again.
+    std::string out;
+    for (size_t i = 0; i < v.size();) {
+        if (v.compare(i, 3, "@@\\") == 0) {
+            out += settingsFolder_;
+            out += '\\';
+            i += 3;
+        } else if (v.compare(i, 2, "@\\") == 0) {
+            out += programFolderSetting();
+            out += '\\';
+            i += 2;
+        } else {
+            out += v[i++];
+        }
+    }
+    return out;
+}
+
+void Speech::loadSpeedParameters() {
+    std::string n = decimal(speed_);
+    auto number = [&](const char* key, int fallback) {
+        return toInteger(readSetting("SINTETIZADOR", std::string(key) + n)).value_or(fallback);
+    };
+    params_.database = readSetting("SINTETIZADOR", "DIFONES" + n).substr(0, 8);
+    params_.cut = number("CORTEFON", 0);
+    params_.overlap = number("SOBRAFON", 0);
+    params_.interWord = number("INTERPAL", 0);
+    params_.cutSpeech = flagOn(readSetting("SINTETIZADOR", "CORTAFALA" + n));
+    params_.fastMode = flagOn(readSetting("SINTETIZADOR", "RAPIDINHO" + n));
+    params_.periodPauseMs = number("PAUSAPONTO", 250);
+    params_.commaPauseMs = number("PAUSAVIRG", 150);
+    params_.colonPauseMs = number("PAUSADOISPONTOS", 200);
+    queue_.cutSpeech = params_.cutSpeech;
+    queue_.fastMode = params_.fastMode;
+}
+
+void Speech::loadLowVisionSettings() {
+    std::string m = readSetting("BAIXAVISAO", "AMPLIACAO");
+    if (m.empty()) {
+        lowVision_.magnification = 0;
+    } else {
+        auto v = toInteger(m);
+        lowVision_.magnification = !v || *v < 0 || *v > 10 ? 3 : *v;
+    }
+    auto colour = [&](const char* key, int fallback) {
+        auto v = toInteger(readSetting("BAIXAVISAO", key));
+        return v && *v >= 0 && *v <= 15 ? *v : fallback;
+    };
+    lowVision_.textColour = colour("CORLETRA", 14);
+    lowVision_.backgroundColour = colour("CORFUNDO", 6);
+    lowVision_.cursorColour = colour("CORCURSOR", 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start and shutdown.
 
 void Speech::startSpeech(int speed, std::string_view promptsFolder) {
-    speed_ = (speed <= 0 || speed > 5) ? 3 : speed;
+    loadLowVisionSettings();
+    std::string legacy = readSetting("ORALIX", "LEGADO");
+    legacyOn_ = !legacy.empty() && upperChar(legacy[0]) == 'S';
+    if (speed <= 0) speed = toInteger(readSetting("TRADUTOR", "VELOCIDADE")).value_or(0);
+    speed_ = speed <= 0 || speed > 5 ? 3 : speed;
+    loadSpeedParameters();
+
+    if (int error = voice_->open(); error != 0) {
+        std::string message = "Erro de inicializa\xE7\xE3o: " + decimal(error);
+        console_.writeChars(message);
+        console_.writeLineBreak();
+        console_.writeChars("Banco de dados de voz: " + voice_->databaseName());
+        console_.writeLineBreak();
+        console_.flush();
+        voice_->close();
+        console_.readConsoleLine();
+        throw ConsoleClosed();  // the program ends
+    }
+
     promptsFolder_.assign(promptsFolder);
     if (!promptsFolder_.empty() && promptsFolder_.back() != '\\') promptsFolder_ += '\\';
+    lettersFolder_ = readSetting("TRADUTOR", "DIRLETRAS");
+    if (lettersFolder_.empty()) lettersFolder_ = "c:\\oxhome\\som\\letras";
+    if (lettersFolder_.back() != '\\') lettersFolder_ += '\\';
+    loadSpeedParameters();
+
+    serverActive_ = false;
+    if (flagOn(readSetting("TRADUTOR", "SAPI"))) {
+        auto number = [&](const char* key) { return toInteger(readSetting("SERVFALA", key)).value_or(0); };
+        int voice = number("VOZ"), rate = number("VELOCIDADE"), pitch = number("TOM"), type = number("TIPOSAPI");
+        if (type != 4 && rate > 10) rate = 0;
+        if (server_) serverActive_ = server_->start(voice, rate, pitch, type);
+        serverType_ = type;
+    }
 }
 
 void Speech::shutdownSpeech() {
     waitUntilSilent();
     stopSpeech();
+    if (serverActive_ && server_) server_->stop();
+    serverActive_ = false;
+    voice_->close();
 }
+
+// ---------------------------------------------------------------------------------------------
+// Files of sounds.
+
+std::string Speech::hostPath(std::string_view name) const {
+    // A folder given as a host path (a placeholder's expansion) is taken as it is.
+    if (!name.empty() && name[0] == '/') {
+        std::string p(name);
+        for (char& c : p)
+            if (c == '\\') c = '/';
+        return p;
+    }
+    return drives_->hostPath(name);
+}
+
+std::string Speech::characterSoundPath(unsigned char code) {
+    std::string path = hostPath(lettersFolder_ + "_" + decimal(code) + ".wav");
+    if (files_.fileExists(path)) return path;
+    return hostPath(lettersFolder_ + "_unknown.wav");
+}
+
+bool Speech::playNamed(std::string_view name) {
+    waitServerPending();
+    std::string file = (!name.empty() && name[0] == '_' ? lettersFolder_ : promptsFolder_) + std::string(name) + ".wav";
+    return queue_.playFile(hostPath(file)) == 0;
+}
+
+void Speech::playCharacterSound(unsigned char code) {
+    if (isSilentCode(code)) return;
+    queue_.playFile(characterSoundPath(code));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Speaking.
 
 void Speech::speak(std::string_view text) {
     // A key press wins: a text spoken while a key is waiting produces no sound.
+    if (console_.keyWaiting()) {
+        stopSpeech();
+        return;
+    }
+    Call call(*this);
+    if (call.outer()) log_.record("speak", text);
+    if (serverActive_ && server_) {
+        waitUntilSilent();
+        if (!console_.keyWaiting()) {
+            server_->speak(text);
+            serverPending_ = true;
+        }
+        return;
+    }
+
+    std::string t(text);
+    t += ' ';
+    std::string_view rest = t;
+    stop_ = false;
+    char previous = ' ';
+    int repeats = 0;
+    while (!stop_ && !rest.empty()) {
+        if (console_.keyWaiting()) {
+            stopSpeech();
+            return;
+        }
+        while (!rest.empty() && rest[0] == '0') {
+            playNamed("_zero");
+            rest.remove_prefix(1);
+        }
+        if (rest.empty()) break;
+        char c = rest[0];
+        if (c >= '1' && c <= '9') {
+            size_t n = 0;
+            while (n < rest.size() && (isDigit(rest[n]) || rest[n] == '-')) ++n;
+            sayNumberRun(rest.substr(0, n));
+            rest.remove_prefix(n);
+            continue;
+        }
+        if (isPhraseChar(c)) {
+            size_t n = 0;
+            while (n < rest.size() && isPhraseChar(rest[n])) ++n;
+            std::string_view run = rest.substr(0, n);
+            if (upperCase(run) == "WWW") {
+                spell(run);
+            } else if (!trim(run).empty()) {
+                voice_->speakWords(run.substr(0, 999));
+            }
+            rest.remove_prefix(n);
+            // "bem-vindo": the hyphen between two words is not read.
+            if (rest.size() >= 2 && rest[0] == '-' && isWordLetter(rest[1])) rest.remove_prefix(1);
+            continue;
+        }
+
+        // A symbol or a control character. The same symbol over and over becomes a tick.
+        bool asBlank = false;
+        if (c == previous) {
+            if (++repeats > 3) {
+                playTick();
+                asBlank = true;
+            }
+        } else {
+            repeats = 0;
+            previous = c;
+        }
+        if (!asBlank) {
+            if (c == '-') {
+                char next = rest.size() <= 2 ? ' ' : rest[1];
+                if (next == ' ' || next == '-') punctuation(rest);
+                else if (isDigit(next)) playNamed("_MENOS");
+                else speakChar('-');
+            } else if (startsWith(rest, "://")) {
+                speakChar(':');
+            } else if (c == '(' || c == ')' || c == ',' || c == '.' || c == ':' || c == ';') {
+                punctuation(rest);
+            } else if (c == ' ' || c == '\r' || c == '\n') {
+                // nothing to say
+            } else if (c == '\t') {
+                playNamed("_FON9");
+            } else if (!console_.keyWaiting()) {
+                speakChar(static_cast<unsigned char>(c));
+            }
+        }
+        rest.remove_prefix(1);
+    }
+}
+
+// Digits (and hyphens among them): read as one number, or spelled when they hold a hyphen or
+// are 7 or more characters long.
+void Speech::sayNumberRun(std::string_view digits) {
+    if (digits.find('-') != std::string_view::npos || digits.size() >= 7) {
+        spell(digits);
+        return;
+    }
+    uint32_t n = 0;
+    for (char d : digits) n = n * 10 + static_cast<uint32_t>(d - '0');
+    playRecordedWords(oralix::numberToWords(n), false);
+}
+
+// The text begins with the punctuation character: it is said, then the pause it calls for.
+void Speech::punctuation(std::string_view rest) {
     if (console_.keyWaiting()) return;
-    log_.record("speak", text);
+    waitUntilSilent();
+    char p = rest[0];
+    speakChar(static_cast<unsigned char>(p));
+    if (p == '(' || p == ')' || p == ':' || p == ';') pauseMs(params_.colonPauseMs);
+    else if (p == ',' || p == '-') pauseMs(params_.commaPauseMs);
+    else if (p == '.' && rest.size() > 1 && rest[1] == ' ') pauseMs(params_.periodPauseMs);
 }
 
 void Speech::speakWrite(std::string_view text) {
@@ -43,40 +325,82 @@ void Speech::speakWriteNumber(int64_t n) {
 
 void Speech::spell(std::string_view text) {
     if (console_.keyWaiting()) return;
-    log_.record("spell", text);
+    Call call(*this);
+    if (call.outer()) log_.record("spell", text);
+    for (char c : text) {
+        if (console_.keyWaiting()) return;
+        if (c == '\t') playNamed("_FON9");
+        else speakChar(static_cast<unsigned char>(c));
+    }
 }
 
 void Speech::speakChar(unsigned char code) {
-    std::string n;
-    appendDecimal(n, code);
-    log_.record("char", n);
+    Call call(*this);
+    if (call.outer()) log_.record("char", decimal(code));
+    waitServerPending();
+    playCharacterSound(code);
 }
 
 bool Speech::playPrompt(std::string_view name) {
-    log_.record("prompt", name);
-    return false;
+    Call call(*this);
+    if (call.outer()) log_.record("prompt", name);
+    return playNamed(name);
 }
 
-bool Speech::promptExists(std::string_view) { return false; }
+bool Speech::promptExists(std::string_view name) {
+    std::string file = (!name.empty() && name[0] == '_' ? lettersFolder_ : promptsFolder_) + std::string(name) + ".wav";
+    return files_.fileExists(hostPath(file));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Silence, stopping and waiting.
 
 bool Speech::isSpeaking() {
-    if (console_.keyWaiting()) stopSpeech();
-    return false;
+    if (console_.keyWaiting()) {
+        stopSpeech();
+        return false;
+    }
+    return queue_.waveBusy() || (serverActive_ && server_ && server_->speaking());
 }
 
-void Speech::waitServerPending() {}
+void Speech::waitServerPending() {
+    if (!serverPending_) return;
+    waitUntilSilent();
+    serverPending_ = false;
+}
 
 void Speech::waitUntilSilent() {
     while (isSpeaking()) console_.delayMs(10);
 }
 
-void Speech::stopSpeech() {}
+void Speech::playWaveAndWait(std::string_view wave) {
+    waitServerPending();
+    queue_.playWaveMemory(wave);
+    waitUntilSilent();
+}
 
-void Speech::playTick() { log_.record("tick"); }
+void Speech::stopSpeech() {
+    queue_.waveStop();
+    stop_ = true;
+    if (serverActive_ && server_ && (server_->speaking() || serverType_ == 3)) server_->silence();
+}
+
+void Speech::playTick() {
+    Call call(*this);
+    if (call.outer()) log_.record("tick");
+    waitServerPending();
+    bool cut = queue_.cutSpeech;
+    queue_.cutSpeech = false;
+    playWaveAndWait(tick_);
+    queue_.cutSpeech = cut;
+}
 
 void Speech::edgeTone() {
+    Call call(*this);
+    if (call.outer()) log_.record("edge");
+    waitServerPending();
     while (console_.keyWaiting()) console_.nextKey();
-    log_.record("edge");
+    playWaveAndWait(edge_);
 }
 
 unsigned char Speech::readKeyEcho() {
@@ -92,27 +416,74 @@ void Speech::pauseMs(int ms) {
         if (!console_.keyWaiting()) console_.delayMs(50);
 }
 
-void Speech::dialTones(std::string_view) {}
-void Speech::speakBattery() {}
-void Speech::openLink(std::string_view) {}
-void Speech::loadLowVisionSettings() {}
+// ---------------------------------------------------------------------------------------------
+// Touch tones, battery and links.
 
-std::string Speech::numberToWords(uint32_t n) {
-    std::string s;
-    appendDecimal(s, n);
-    return s;
+void Speech::dialTones(std::string_view text) {
+    bool fast = queue_.fastMode;
+    queue_.fastMode = false;
+    for (char c : text) {
+        if (console_.keyWaiting()) break;  // a key press ends the dialling too
+        char u = upperChar(c);
+        if (isDigit(u) || u == '#' || u == '*') {
+            std::string file = lettersFolder_ + "dtmf_" + (u == '*' ? 'X' : u) + ".wav";
+            queue_.playFile(hostPath(file));
+            waitUntilSilent();
+            pauseMs(100);
+        } else if (u == ',') {
+            pauseMs(1000);
+        }
+    }
+    queue_.fastMode = fast;
 }
 
-void Speech::speakNumberWords(std::string_view words, bool) { speak(words); }
-void Speech::speakTime(int hours, int minutes) {
-    std::string s;
-    appendDecimal(s, hours);
-    s += ':';
-    appendDecimal(s, minutes);
-    speak(s);
+void Speech::speakBattery() {
+    PowerStatus power = readPowerStatus(powerSupplyFolder);
+    if (!power.hasBattery) playPrompt("_SEMBAT");
+    else speak(decimal(power.percent) + "%");
+    if (power.mainsOff) playPrompt("_SEMENER");
 }
-void Speech::speakCurrentTime() {}
-void Speech::speakDate(int, int, int) {}
-void Speech::speakCurrentDate() {}
+
+void Speech::openLink(std::string_view text) {
+    std::string t(text);
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string upper = upperCase(t);
+    bool link = startsWith(upper, "HTTP://") || startsWith(upper, "HTTPS://") || startsWith(upper, "WWW.");
+    if (link) {
+        program = readSetting("ORALIX", "PROG.HTM");
+        arguments.push_back(t);
+    } else {
+        size_t dot = t.find('.');
+        std::string ext = dot == std::string::npos ? "" : upperCase(std::string_view(t).substr(dot + 1, 3));
+        if (ext != "EXE" && ext != "COM") {
+            program = readSetting("ORALIX", "PROG." + ext);
+            arguments.push_back(hostPath(t));
+            if (program.empty()) {
+                program = t;
+                arguments.clear();
+            }
+        } else {
+            bool rooted = (t.size() >= 2 && t[1] == ':' && isAsciiLetter(t[0])) || startsWith(t, "\\");
+            std::string folder = drives_->workingDir();
+            program = rooted ? t : folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + t;
+        }
+    }
+    // A program named in the settings may be a name on the search path; files are mapped to
+    // host paths. A link without a program of its own goes to the desktop's browser.
+    std::string target;
+    if (program.empty()) {
+        target = startsWith(upper, "WWW.") ? "http://" + t : t;
+        arguments.clear();
+    } else if (startsWith(upperCase(program), "HTTP://") || startsWith(upperCase(program), "HTTPS://")) {
+        target = program;
+    } else {
+        std::string host = hostPath(program);
+        target = files_.fileExists(host) ? host : program;
+    }
+    waitUntilSilent();
+    opener_.open(target, arguments, drives_->workingHostDir());
+    waitUntilSilent();
+}
 
 }  // namespace oralix

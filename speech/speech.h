@@ -2,16 +2,27 @@
 // Speak a text, write-and-speak, spell, one character, named prompts, the tick and edge tone,
 // numbers and times, waits for silence that a key press always ends.
 //
-// Until the sound path is complete the calls are recorded in the speech log and produce no
-// sound; the interface is the one the rest of the program builds on.
+// Each call the program makes is also recorded in the speech log ("speak: TEXT", "spell: TEXT",
+// "char: CODE", "prompt: NAME", "tick", "edge"); the pieces a call plays itself are not logged
+// again.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+#include "console/settings.h"
+#include "platform/drive_map.h"
+#include "platform/files.h"
+#include "platform/shell_open.h"
+#include "speech/letter_voice.h"
 #include "speech/speech_log.h"
+#include "speech/speech_server.h"
+#include "speech/wave_queue.h"
+#include "speech/word_voice.h"
 
 namespace oralix {
 
@@ -23,9 +34,31 @@ struct LowVisionSettings {
     int cursorColour = 3;
 };
 
+// The settings of one speed (SINTETIZADOR keys ending in the speed's number): the voice's
+// database and diphone values, the playback modes and the pauses of punctuation.
+struct SpeedParameters {
+    std::string database;  // at most 8 characters
+    int cut = 0, overlap = 0, interWord = 0;
+    bool cutSpeech = false, fastMode = false;
+    int periodPauseMs = 250, commaPauseMs = 150, colonPauseMs = 200;
+};
+
 class Speech {
 public:
-    Speech(Console& console, SpeechLog& log) : console_(console), log_(log) {}
+    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, Settings& settings);
+    Speech(const Speech&) = delete;
+    Speech& operator=(const Speech&) = delete;
+
+    // The voice that speaks runs of words (until one is set: the letters, one by one).
+    void setWordVoice(WordVoice& voice) { voice_ = &voice; }
+    // The speech server used when the settings ask for one (none: the built-in route).
+    void setSpeechServer(SpeechServer* server) { server_ = server; }
+    // How folder names of the settings ("c:\oxhome\som\letras") become host paths.
+    void setDriveMap(const DriveMap& drives) { drives_ = &drives; }
+    // The folders of the placeholders "@" and "@\" (program) and "@@\" (settings).
+    void setFolders(std::string programFolder, std::string settingsFolder);
+    // The installation's settings, read for keys missing from the user's when legacy is on.
+    void setLegacySettings(Settings legacy) { legacy_ = std::move(legacy); }
 
     // A value of the settings file with the folder placeholders expanded.
     std::string readSetting(std::string_view section, std::string_view key);
@@ -47,6 +80,10 @@ public:
     void waitServerPending();
     // Waits until nothing is being said; a key press ends the wait.
     void waitUntilSilent();
+    // Queues an in-memory wave and waits until it has been heard (or a key cut it short).
+    void playWaveAndWait(std::string_view wave);
+    // The recorded sound of a character, not logged: for voices that spell.
+    void playCharacterSound(unsigned char code);
     void stopSpeech();
     void playTick();
     // Signals a refused action: drops waiting keys, plays the edge tone and waits.
@@ -67,23 +104,73 @@ public:
     void speakCurrentTime();
     void speakDate(int day, int month, int year);
     void speakCurrentDate();
+    static int dayOfWeek(int day, int month, int year);
 
     int speed() const { return speed_; }
-    // True when a speech server speaks whole texts (false: the built-in route reads word by word).
-    bool serverActive() const { return serverActive_; }
     const std::string& promptsFolder() const { return promptsFolder_; }
+    const std::string& lettersFolder() const { return lettersFolder_; }
     const LowVisionSettings& lowVision() const { return lowVision_; }
+    const SpeedParameters& speedParameters() const { return params_; }
+    bool serverActive() const { return serverActive_; }
+    const std::string& tickWave() const { return tick_; }
+    const std::string& edgeWave() const { return edge_; }
+    Console& console() { return console_; }
+    WaveQueue& waveQueue() { return queue_; }
+    // Where power status is read (tests point it at a folder of their own).
+    std::string powerSupplyFolder = "/sys/class/power_supply";
     // The line editor's echo of typed characters (toggled there with F4).
     bool echoTyped = true;
 
 private:
+    // Counts nested calls, so that only the outermost one is logged.
+    class Call {
+    public:
+        explicit Call(Speech& s) : s_(s), outer_(s.depth_++ == 0) {}
+        ~Call() { --s_.depth_; }
+        bool outer() const { return outer_; }
+
+    private:
+        Speech& s_;
+        bool outer_;
+    };
+
+    std::string rawSetting(std::string_view section, std::string_view key);
+    std::string programFolderSetting();
+    void loadSpeedParameters();
+    std::string hostPath(std::string_view name) const;
+    std::string characterSoundPath(unsigned char code);
+    bool playNamed(std::string_view name);
+    void playRecordedWords(std::string_view words, bool feminine);
+    void punctuation(std::string_view rest);
+    void sayNumberRun(std::string_view digits);
+
     Console& console_;
     SpeechLog& log_;
-    int speed_ = 3;
+    WaveQueue& queue_;
+    Files& files_;
+    Settings& settings_;
+    std::optional<Settings> legacy_;
+    LetterVoice letters_{*this};
+    WordVoice* voice_ = &letters_;
+    SpeechServer* server_ = nullptr;
+    DriveMap ownDrives_;
+    const DriveMap* drives_ = &ownDrives_;
+    ShellOpener opener_;
+
+    std::string programFolder_, settingsFolder_;
+    bool legacyOn_ = true;
     bool serverActive_ = false;
+    int serverType_ = 5;
+    bool serverPending_ = true;
+    bool stop_ = false;
+    int depth_ = 0;
+    int speed_ = 3;
+    SpeedParameters params_;
     std::string promptsFolder_;
+    std::string lettersFolder_ = "c:\\oxhome\\som\\letras\\";
     std::string number_;
     LowVisionSettings lowVision_;
+    std::string tick_, edge_;
 };
 
 }  // namespace oralix

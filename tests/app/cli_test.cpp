@@ -140,9 +140,13 @@ TEST_F(Cli, AudioFileIsAValidWave) {
     Outcome r = run("roteirix", "--headless --audio som.wav s.txt");
     EXPECT_EQ(r.status, 0) << r.err;
     std::string wav = slurp(dir_ / "som.wav");
-    ASSERT_EQ(wav.size(), 44u);
+    ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    // The data chunk holds every recorded byte.
+    auto le32 = [&](size_t at) { return uint32_t(uint8_t(wav[at])) | uint32_t(uint8_t(wav[at + 1])) << 8 | uint32_t(uint8_t(wav[at + 2])) << 16 | uint32_t(uint8_t(wav[at + 3])) << 24; };
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(40), wav.size() - 44);
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ ScriptRun::ScriptRun(LocalTime start, std::string settingsIni)
       }),
       settings_(settingsIni) {
     console_ = std::make_unique<Console>(output_, *keys_, clock_);
-    speechLib_ = std::make_unique<Speech>(*console_, log_);
+    audio_ = makeSilentOutput();
+    waves_ = std::make_unique<WaveQueue>(*audio_, *console_, *files_);
+    speechLib_ = std::make_unique<Speech>(*console_, log_, *waves_, *files_, settings_);
     sys_ = std::make_unique<System>(clock_, *files_, *console_, *speechLib_, settings_);
 }
 

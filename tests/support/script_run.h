@@ -10,11 +10,13 @@
 #include "console/console.h"
 #include "console/settings.h"
 #include "engine/system.h"
+#include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
+#include "speech/wave_queue.h"
 
 namespace oralix::testing {
 
@@ -67,6 +69,8 @@ private:
     std::unique_ptr<Console> console_;
     std::vector<std::string> speech_;
     SpeechLog log_;
+    std::unique_ptr<AudioOutput> audio_;
+    std::unique_ptr<WaveQueue> waves_;
     std::unique_ptr<Speech> speechLib_;
     Settings settings_;
     std::unique_ptr<System> sys_;
