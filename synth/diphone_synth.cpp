@@ -263,6 +263,7 @@ bool DiphoneSynth::playName(const std::string& name, int t, double x) {
     bool found = name[0] == '_' ? playLetterSound(name) : playDatabaseUnit(name, t, x);
     if (found) return true;
     if (name.size() <= 2) {
+        if (missingUnitObserver) missingUnitObserver(name);
         appendNoise();
         return false;
     }
@@ -279,6 +280,8 @@ bool DiphoneSynth::playName(const std::string& name, int t, double x) {
         if (bl == 'I' || bl == 'U') playName(b, t, 0.9 * x);
         else playName(b + "CIRC", 2, 0.9 * x);
         playName("$nn", 1, 0.9);
+    } else if (missingUnitObserver) {
+        missingUnitObserver(name);
     }
     return false;
 }

@@ -76,6 +76,10 @@ public:
     static bool parseIndex(std::string_view bytes, std::vector<IndexEntry>& out);
     const IndexEntry* findUnit(std::string_view upperName) const;
 
+    // Told of every unit name that could not be played, not even through its fallbacks
+    // (used to check that a database covers what the rules produce).
+    std::function<void(const std::string& name)> missingUnitObserver;
+
     int cut() const { return cut_; }
     int keep() const { return keep_; }
     int wordPause() const { return wordPause_; }
