@@ -1,0 +1,378 @@
+// The diphone concatenation synthesizer: start and stop, chunking, unit play with the stress
+// state, the fallback chain, letter sounds, silences, noise and the wave buffer.
+#include "synth/diphone_synth.h"
+
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "base/text.h"
+#include "base/wave_header.h"
+
+namespace oralix {
+
+namespace {
+
+constexpr const char* kDefaultLetters = "c:\\oxhome\\som\\letras";
+constexpr const char* kDefaultDiphones = "c:\\oxhome\\som\\difones";
+
+bool isUnitVowel(char c) { return c != '\0' && std::string_view("AEIOUaeiouwy").find(c) != std::string_view::npos; }
+bool isUnitConsonant(char c) { return c != '\0' && std::string_view("bcdfgjklmnpqrstvxz").find(c) != std::string_view::npos; }
+bool isSemivowel(char c) { return c == 'w' || c == 'y'; }
+bool isQualityMark(char c) { return c == '^' || c == '~'; }
+bool isStressedVowel(char c) { return c != '\0' && std::string_view("AEIOU").find(c) != std::string_view::npos; }
+
+bool endsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+std::string withBackslash(std::string s) {
+    if (!s.empty() && s.back() != '\\' && s.back() != '/') s += '\\';
+    return s;
+}
+
+bool tagIs(std::string_view bytes, size_t at, std::string_view tag) {
+    if (at + 4 > bytes.size()) return false;
+    for (size_t i = 0; i < 4; ++i)
+        if (asciiUpperChar(bytes[at + i]) != tag[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+DiphoneSynth::DiphoneSynth(Files& files, WaveSink& sink, SynthEnvironment env)
+    : files_(files), sink_(sink), env_(std::move(env)) {}
+
+void DiphoneSynth::setSynthTiming(int cut, int keep, int wordPause) {
+    cut_ = std::max(cut, 0);
+    keep_ = std::max(keep, 0);
+    wordPause_ = std::max(wordPause, 0);
+}
+
+bool DiphoneSynth::parseIndex(std::string_view bytes, std::vector<IndexEntry>& out) {
+    out.clear();
+    if (bytes.size() % kIndexRecord != 0) return false;
+    out.reserve(bytes.size() / kIndexRecord);
+    for (size_t at = 0; at < bytes.size(); at += kIndexRecord) {
+        const char* r = bytes.data() + at;
+        auto n = static_cast<unsigned char>(r[0]);
+        if (n > 8) return false;
+        IndexEntry e;
+        e.name.assign(r + 1, n);
+        e.length = readLe16(r + 9);
+        e.offset = static_cast<int32_t>(readLe32(r + 11));
+        out.push_back(std::move(e));
+    }
+    // Kept in byte order for the binary search even if the file was not.
+    if (!std::is_sorted(out.begin(), out.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; }))
+        std::stable_sort(out.begin(), out.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+const DiphoneSynth::IndexEntry* DiphoneSynth::findUnit(std::string_view upperName) const {
+    size_t lo = 0, hi = index_.size();
+    while (lo < hi) {
+        size_t mid = lo + (hi - lo) / 2;
+        int c = std::string_view(index_[mid].name).compare(upperName);
+        if (c == 0) return &index_[mid];
+        if (c < 0) lo = mid + 1;
+        else hi = mid;
+    }
+    return nullptr;
+}
+
+int DiphoneSynth::start() {
+    stop();
+    databaseName_ = "DIFONES2";
+    auto folder = [this](std::string_view key, const char* fallback, std::string& out) {
+        std::string name = env_.readSetting("TRADUTOR", key);
+        if (name.empty()) name = fallback;
+        if (!isFolder(env_.hostPath(name))) return false;
+        out = withBackslash(std::move(name));
+        return true;
+    };
+    if (!folder("dirLetras", kDefaultLetters, lettersFolder_) || !folder("DIRDIFONES", kDefaultDiphones, diphoneFolder_)) {
+        stop();
+        return kDatabaseError;
+    }
+    std::string base = diphoneFolder_ + databaseName_;
+    std::string bytes, error;
+    data_ = openRandomAccess(env_.hostPath(base + ".DIF"));
+    bool ok = data_ && files_.readFile(env_.hostPath(base + ".IND"), bytes, error) && parseIndex(bytes, index_);
+    if (ok) {
+        // A unit that lies outside the data file means the pair does not belong together.
+        for (const auto& e : index_) {
+            if (e.offset < 0 || static_cast<uint64_t>(e.offset) + e.length > data_->size()) ok = false;
+        }
+    }
+    if (!ok) {
+        stop();
+        return kDatabaseError;
+    }
+    if (!files_.readFile(env_.hostPath(diphoneFolder_ + "regras.rgr"), bytes, error)) {
+        stop();
+        return kRulesError;
+    }
+    translator_.loadRulesText(bytes);
+    if (!files_.readFile(env_.hostPath(diphoneFolder_ + "portug.exc"), bytes, error)) {
+        stop();
+        return kRulesError;
+    }
+    translator_.loadExceptionsText(bytes);
+    buffer_.assign(kBufferSize, '\0');
+    fill_ = kHeaderSize;
+    return kReady;
+}
+
+void DiphoneSynth::stop() {
+    std::vector<char>().swap(buffer_);
+    translator_.freeRules();
+    translator_.clearExceptions();
+    data_.reset();
+    std::vector<IndexEntry>().swap(index_);
+    fill_ = kHeaderSize;
+}
+
+void DiphoneSynth::speakPhonemes(std::string_view s) {
+    if (!ready()) return;
+    fill_ = kHeaderSize;
+    stress_ = 1;
+    cutShort_ = false;
+    size_t pos = 0;
+    while (pos < s.size() && !cutShort_) {
+        std::string chunk = nextChunk(s, pos);
+        playChunk(chunk, 1.0);
+        if (pos < s.size() && pos >= 1 && s[pos - 1] != ' ') appendSilence(wordPause_);
+    }
+    flush();
+}
+
+std::string DiphoneSynth::nextChunk(std::string_view s, size_t& pos) {
+    if (s[pos] == '[') {
+        stress_ = 1;
+        ++pos;
+    }
+    std::string chunk;
+    while (pos < s.size()) {
+        char c = s[pos];
+        if (c == ' ' || c == ']') break;
+        if (c == '/') {
+            if (chunk.size() <= 8) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (c == '_') {
+            if (chunk.size() + 2 > kMaxChunk) break;
+            chunk += '_';
+            ++pos;
+            if (pos < s.size()) chunk += s[pos++];
+            continue;
+        }
+        if (chunk.size() >= kMaxChunk) break;
+        chunk += c;
+        ++pos;
+    }
+    if (pos < s.size() && (s[pos] == ' ' || s[pos] == ']' || s[pos] == '/')) ++pos;
+    if (chunk.size() == 2 && chunk[0] == '_') {
+        switch (chunk[1]) {
+        case ',': appendSilence(4000); return {};
+        case '.': appendSilence(8000); return {};
+        case ';': appendSilence(6000); return {};
+        case ':': appendSilence(8000); return {};
+        default: break;
+        }
+    }
+    return chunk;
+}
+
+void DiphoneSynth::playChunk(const std::string& c, double x) {
+    size_t L = c.size();
+    if (L == 0 || cutShort_) return;
+    if (L == 1) return playUnit(c, x);
+    // 1-based view of the chunk, as the splitting rules are written.
+    auto at = [&c](size_t i) { return c[i - 1]; };
+    if (L > 2) {
+        std::string_view first2 = std::string_view(c).substr(0, 2);
+        if (isUnitConsonant(at(1)) && isUnitConsonant(at(2)) && first2 != "dj" && first2 != "nh" && first2 != "rr" &&
+            first2 != "ks" && std::string_view(c).substr(0, 3) != "tch") {
+            playUnit(c.substr(0, 1), 1.0);
+            return playChunk(c.substr(1), x);
+        }
+        if (endsWith(c, "rr")) {
+            playChunk(c.substr(0, L - 2), x);
+            return playUnit("rr", x);
+        }
+        if (isUnitConsonant(at(L))) {
+            playChunk(c.substr(0, L - 1), x);
+            return playChunk(c.substr(L - 1), x);
+        }
+    }
+    if (isSemivowel(at(L))) {
+        if (L > 2 && isUnitVowel(at(L - 1))) {
+            playChunk(c.substr(0, L - 1), 0.6);
+            return playUnit(c.substr(L - 2), x);
+        }
+        if (isQualityMark(at(L - 1))) {
+            if (L > 3) {
+                std::string head = at(L - 1) == '~' ? c.substr(0, L - 2) + "^" : c.substr(0, L - 1);
+                playChunk(head, 0.6);
+                return playUnit(std::string{at(L - 2), at(L), at(L - 1)}, x);
+            }
+            if (L == 3) return playUnit(std::string{at(1), at(3), at(2)}, x);
+            // A mark and a semivowel alone: the semivowel with its mark.
+            return playUnit(std::string{at(2), at(1)}, x);
+        }
+    }
+    if (c != "_s" && at(L) == 's') {
+        playChunk(c.substr(0, L - 1), 0.7);
+        return playUnit("s", x);
+    }
+    playUnit(c, x);
+}
+
+void DiphoneSynth::playUnit(const std::string& u, double x) {
+    if (u.empty() || cutShort_) return;
+    if (u[0] == '_') {
+        if (u.size() < 2) return;
+        std::string name = "_";
+        appendDecimal(name, static_cast<unsigned char>(u[1]));
+        playName(name, stress_, x);
+        return;
+    }
+    std::string name = "$";
+    bool stressed = false;
+    for (char ch : u) {
+        if (isStressedVowel(ch)) {
+            stress_ = 2;
+            stressed = true;
+        }
+        if (ch == '^' || ch == '~') {
+            playName(name + (ch == '^' ? "CIRC" : "TIL"), stress_, x);
+            name = "$";
+        } else if (name.size() < kMaxUnitName) {
+            name += ch;
+        }
+    }
+    if (name != "$") playName(name, stress_, x);
+    if (stressed) stress_ = 0;
+}
+
+bool DiphoneSynth::playName(const std::string& name, int t, double x) {
+    if (name.empty() || cutShort_) return false;
+    bool found = name[0] == '_' ? playLetterSound(name) : playDatabaseUnit(name, t, x);
+    if (found) return true;
+    if (name.size() <= 2) {
+        if (missingUnitObserver) missingUnitObserver(name);
+        appendNoise();
+        return false;
+    }
+    char last = name.back();
+    if (isUnitVowel(last)) {
+        playName(name.substr(0, name.size() - 1), t, 0.9 * x);
+        playName(std::string("$") + last, t, x);
+    } else if (endsWith(name, "CIRC") && name.size() >= 7) {
+        playName(name.substr(0, name.size() - 5), t, 0.9 * x);
+        playName("$" + name.substr(name.size() - 5), t, x);
+    } else if (endsWith(name, "TIL")) {
+        std::string b = name.substr(0, name.size() - 3);
+        char bl = asciiUpperChar(b.back());
+        if (bl == 'I' || bl == 'U') playName(b, t, 0.9 * x);
+        else playName(b + "CIRC", 2, 0.9 * x);
+        playName("$nn", 1, 0.9);
+    } else if (missingUnitObserver) {
+        missingUnitObserver(name);
+    }
+    return false;
+}
+
+bool DiphoneSynth::playDatabaseUnit(const std::string& name, int t, double x) {
+    std::string upper = name;
+    for (char& c : upper) c = asciiUpperChar(c);
+    const IndexEntry* e = findUnit(upper);
+    if (!e) return false;
+    long n = e->length;
+    if (t < 2 && name.size() > 2) {
+        n = static_cast<long>(e->length) - cut_;
+        if (n < keep_) n = std::min<long>(e->length, keep_);
+    }
+    auto count = static_cast<size_t>(std::max(0.0, static_cast<double>(n) * x + 1e-9));  // 0.6 and 0.9 are not exact
+    appendFromData(static_cast<uint64_t>(e->offset), count);
+    return true;
+}
+
+bool DiphoneSynth::playLetterSound(const std::string& name) {
+    std::string bytes, error;
+    if (!files_.readFile(env_.hostPath(lettersFolder_ + name + ".wav"), bytes, error)) return false;
+    std::string_view w(bytes);
+    if (!tagIs(w, 0, "RIFF") || !tagIs(w, 12, "FMT ") || w.size() < 20) return false;
+    size_t at = 20 + static_cast<size_t>(readLe32(w.data() + 16));
+    while (at + 8 <= w.size() && !tagIs(w, at, "DATA")) {
+        uint64_t next = at + 8 + static_cast<uint64_t>(readLe32(w.data() + at + 4));
+        if (next > w.size()) return false;
+        at = static_cast<size_t>(next);
+    }
+    if (at + 8 > w.size()) return false;
+    size_t count = readLe32(w.data() + at + 4) % 65536;
+    count = std::min(count, w.size() - (at + 8));
+    if (count == 0) return false;
+    appendBytes(w.data() + at + 8, count);
+    return true;
+}
+
+void DiphoneSynth::appendSilence(int n) {
+    char block[100];
+    std::memset(block, 128, sizeof block);
+    for (int i = 0; i < n / 100 && !cutShort_; ++i) appendBytes(block, sizeof block);
+}
+
+void DiphoneSynth::appendNoise() {
+    std::uniform_int_distribution<int> value(88, 167);
+    char samples[kNoiseSamples];
+    for (char& s : samples) s = static_cast<char>(value(noise_));
+    appendBytes(samples, sizeof samples);
+}
+
+void DiphoneSynth::appendFromData(uint64_t offset, size_t count) {
+    // Largest piece that fits in an empty buffer.
+    const size_t capacity = kBufferSize - kHeaderSize - 1;
+    while (count > 0 && !cutShort_) {
+        makeRoom(std::min(count, capacity));
+        if (cutShort_) return;
+        size_t piece = std::min(count, kBufferSize - 1 - fill_);
+        long got = data_ ? data_->readAt(offset, buffer_.data() + fill_, piece) : -1;
+        if (got <= 0) return;  // the data file ends early: the rest of the unit is missing
+        fill_ += static_cast<size_t>(got);
+        offset += static_cast<uint64_t>(got);
+        count -= static_cast<size_t>(got);
+        if (static_cast<size_t>(got) < piece) return;
+    }
+}
+
+void DiphoneSynth::appendBytes(const char* bytes, size_t count) {
+    const size_t capacity = kBufferSize - kHeaderSize - 1;
+    while (count > 0 && !cutShort_) {
+        makeRoom(std::min(count, capacity));
+        if (cutShort_) return;
+        size_t piece = std::min(count, kBufferSize - 1 - fill_);
+        std::memcpy(buffer_.data() + fill_, bytes, piece);
+        fill_ += piece;
+        bytes += piece;
+        count -= piece;
+    }
+}
+
+void DiphoneSynth::makeRoom(size_t n) {
+    if (fill_ + n >= kBufferSize) flush();
+}
+
+void DiphoneSynth::flush() {
+    if (fill_ > kHeaderSize && !cutShort_) {
+        std::string header = pcmWaveHeader(11025, 8, 1, static_cast<uint32_t>(fill_ - kHeaderSize));
+        std::memcpy(buffer_.data(), header.data(), kHeaderSize);
+        if (!sink_.playWave(std::string_view(buffer_.data(), fill_))) cutShort_ = true;
+    }
+    fill_ = kHeaderSize;
+}
+
+}  // namespace oralix

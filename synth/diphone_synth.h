@@ -1,0 +1,127 @@
+// The diphone concatenation synthesizer: speaks a phoneme string by copying recorded units
+// (an index held in memory and a data file read at offsets) and letter sounds into one
+// 64,000-byte wave buffer, played through a sink whenever it fills and at the end.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/random_access_file.h"
+#include "synth/translator.h"
+
+namespace oralix {
+
+// Where the synthesizer's sound goes.
+class WaveSink {
+public:
+    virtual ~WaveSink() = default;
+    // Plays a complete in-memory RIFF wave and returns when it has finished. False when the
+    // playback was cut short (a key press): the rest of the utterance is then dropped.
+    virtual bool playWave(std::string_view wave) = 0;
+};
+
+// What the synthesizer reads from its surroundings when it starts.
+struct SynthEnvironment {
+    // A value of the settings file (placeholders expanded), empty when absent.
+    std::function<std::string(std::string_view section, std::string_view key)> readSetting;
+    // The host path of a Windows-style file or folder name.
+    std::function<std::string(std::string_view name)> hostPath;
+};
+
+class DiphoneSynth {
+public:
+    static constexpr size_t kBufferSize = 64000;
+    static constexpr size_t kHeaderSize = 44;
+    static constexpr size_t kIndexRecord = 15;
+    static constexpr size_t kMaxChunk = 40;
+    static constexpr size_t kMaxUnitName = 12;
+    static constexpr size_t kNoiseSamples = 300;
+
+    // Start results.
+    static constexpr int kReady = 0;
+    static constexpr int kDatabaseError = 1;
+    static constexpr int kRulesError = 2;
+
+    struct IndexEntry {
+        std::string name;
+        uint16_t length = 0;
+        int32_t offset = 0;
+    };
+
+    DiphoneSynth(Files& files, WaveSink& sink, SynthEnvironment env);
+
+    // 0 ready; 1 a folder or the database cannot be opened (or the database is corrupt);
+    // 2 the rules or exceptions file cannot be read.
+    int start();
+    void stop();
+    bool ready() const { return !buffer_.empty(); }
+    void setSynthTiming(int cut, int keep, int wordPause);
+    void speakPhonemes(std::string_view s);
+
+    // The letters folder as the settings name it, ending in "\" (empty before a start).
+    const std::string& lettersFolder() const { return lettersFolder_; }
+    const std::string& diphoneFolder() const { return diphoneFolder_; }
+    const std::string& databaseName() const { return databaseName_; }
+    void setDatabaseName(std::string_view name) { databaseName_.assign(name.substr(0, std::min<size_t>(name.size(), 8))); }
+    Translator& translator() { return translator_; }
+
+    // Parsing and search of the index, open to tests.
+    static bool parseIndex(std::string_view bytes, std::vector<IndexEntry>& out);
+    const IndexEntry* findUnit(std::string_view upperName) const;
+
+    // Told of every unit name that could not be played, not even through its fallbacks
+    // (used to check that a database covers what the rules produce).
+    std::function<void(const std::string& name)> missingUnitObserver;
+
+    int cut() const { return cut_; }
+    int keep() const { return keep_; }
+    int wordPause() const { return wordPause_; }
+
+    // Takes the next chunk of a phoneme string from the position (silences of spelled
+    // punctuation are appended on the way). Open to tests.
+    std::string nextChunk(std::string_view s, size_t& pos);
+
+private:
+    void playChunk(const std::string& c, double x);
+    void playUnit(const std::string& u, double x);
+    bool playName(const std::string& name, int t, double x);
+    bool playDatabaseUnit(const std::string& name, int t, double x);
+    bool playLetterSound(const std::string& name);
+    void appendSilence(int n);
+    void appendNoise();
+    // Appends samples read from the data file, in pieces when they exceed the buffer.
+    void appendFromData(uint64_t offset, size_t count);
+    void appendBytes(const char* bytes, size_t count);
+    void makeRoom(size_t n);
+    void flush();
+
+    Files& files_;
+    WaveSink& sink_;
+    SynthEnvironment env_;
+    Translator translator_;
+
+    std::string databaseName_ = "DIFONES2";
+    std::string lettersFolder_;
+    std::string diphoneFolder_;
+    std::vector<IndexEntry> index_;
+    std::unique_ptr<RandomAccessFile> data_;
+    std::vector<char> buffer_;  // empty while stopped
+    size_t fill_ = kHeaderSize;
+    int stress_ = 1;
+    bool cutShort_ = false;
+
+    int cut_ = 400;
+    int keep_ = 0;
+    int wordPause_ = 100;
+
+    std::minstd_rand noise_{12345};
+};
+
+}  // namespace oralix

@@ -1,0 +1,36 @@
+// The built-in voice: the translator and the diphone synthesizer behind the word-voice
+// interface of the speech route.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "speech/word_voice.h"
+#include "synth/diphone_synth.h"
+
+namespace oralix {
+
+class DiphoneVoice : public WordVoice {
+public:
+    DiphoneVoice(Files& files, WaveSink& sink, SynthEnvironment env) : env_(env), synth_(files, sink, std::move(env)) {}
+
+    int open() override { return synth_.start(); }
+    void close() override { synth_.stop(); }
+    void speakWords(std::string_view words) override;
+    std::string databaseName() const override { return synth_.databaseName(); }
+
+    // The speed's parameter set of section SINTETIZADOR: the database name (DIFONESn) and the
+    // cut, keep and word-pause values (CORTEFONn, SOBRAFONn, INTERPALn; 0 when absent or not
+    // a number).
+    void loadSpeedSettings(int speed);
+    void setSynthTiming(int cut, int keep, int wordPause) { synth_.setSynthTiming(cut, keep, wordPause); }
+    // The letters folder the synthesizer uses, ending in "\".
+    const std::string& lettersFolder() const { return synth_.lettersFolder(); }
+    DiphoneSynth& synth() { return synth_; }
+
+private:
+    SynthEnvironment env_;
+    DiphoneSynth synth_;
+};
+
+}  // namespace oralix

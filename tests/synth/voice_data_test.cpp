@@ -1,0 +1,133 @@
+// The voice shipped in data/: the Portuguese rules and exceptions read words as expected, and
+// the unit database holds every unit the rules and the chunking ask for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "base/cp1252.h"
+#include "synth/diphone_synth.h"
+
+namespace oralix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installation's diphone folder, found above the build folder.
+fs::path diphoneFolder() {
+    for (fs::path p = fs::absolute(ORALIX_BIN_DIR); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        fs::path d = p / "data" / "oxhome" / "som" / "difones";
+        if (fs::exists(d / "regras.rgr")) return d;
+    }
+    return {};
+}
+
+struct NullSink : WaveSink {
+    bool playWave(std::string_view) override { return true; }
+};
+
+class VoiceData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = diphoneFolder();
+        if (folder.empty()) GTEST_SKIP() << "no data folder above " << ORALIX_BIN_DIR;
+        files = makeSystemFiles();
+        SynthEnvironment env;
+        std::string letters = fs::temp_directory_path().string();
+        std::string difones = folder.string();
+        env.readSetting = [letters, difones](std::string_view, std::string_view key) {
+            return key == "dirLetras" ? letters : difones;
+        };
+        env.hostPath = [](std::string_view name) {
+            std::string p(name);
+            for (char& c : p)
+                if (c == '\\') c = '/';
+            return p;
+        };
+        synth = std::make_unique<DiphoneSynth>(*files, sink, env);
+        ASSERT_EQ(synth->start(), 0);
+    }
+    std::string translate(const std::string& utf8) { return synth->translator().translateText(utf8ToCp1252(utf8)); }
+
+    fs::path folder;
+    std::unique_ptr<Files> files;
+    NullSink sink;
+    std::unique_ptr<DiphoneSynth> synth;
+};
+
+TEST_F(VoiceData, PortugueseSpellingRules) {
+    struct Case {
+        const char* word;
+        const char* phonemes;
+    } cases[] = {
+        {"casa", "[ k/A/ z/a]"},
+        {"caça", "[ k/A/ s/a]"},
+        {"cinema", "[ s/i/ n/E^/ m/a]"},
+        {"chave", "[ x/A/ v/i]"},
+        {"gato", "[ g/A/ t/u]"},
+        {"gente", "[ j/E~/ tch/i]"},
+        {"guerra", "[ g/E/ rr/a]"},  // open e, from the exceptions
+        {"festas", "[ f/E/s/ t/a/s]"},
+        {"agüentar", "[a/ gw/e~/ t/A/r]"},
+        {"papel", "[ p/a/ p/E/w]"},
+        {"põe", "[ p/O~y]"},
+        {"mãe", "[ m/A~y]"},
+        {"avô", "[a/ v/O^]"},
+        {"saúde", "[ s/a/U/ dj/i]"},
+        {"também", "[ t/a~/ b/E~y]"},
+        {"táxi", "[ t/A/k/ s/i]"},
+        {"linha", "[ l/I/ nh/a]"},
+        {"homens", "[/O^/ m/e~ys]"},
+        {"água", "[A/ gw/a]"},
+        {"quero", "[ k/E^/ r/u]"},
+        {"quando", "[ kw/A~/ d/u]"},
+        {"assado", "[a/ s/A/ d/u]"},
+        {"peixe", "[ p/E^y/ x/i]"},
+        {"texto", "[ t/E^/s/ t/u]"},
+        {"ninho", "[ n/I/ nh/u]"},
+        {"filho", "[ f/I/ lh/u]"},
+        {"carro", "[ k/A/ rr/u]"},
+        {"rato", "[ rr/A/ t/u]"},
+        {"caro", "[ k/A/ r/u]"},
+        {"sol", "[ s/O/w]"},
+        {"mão", "[ m/A~w]"},
+        {"tem", "[ t/e~y]"},
+        {"campo", "[ k/A~/ p/u]"},
+        {"pai", "[ p/Ay]"},
+        {"café", "[ k/a/ f/E]"},
+        {"você", "[ v/o^/ s/E^]"},
+        {"avó", "[a/ v/O]"},
+        {"dia", "[ dj/I/a]"},
+        {"estar", "[i/s/ t/A/r]"},
+        {"exame", "[e^ z/A/ m/i]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
+}
+
+TEST_F(VoiceData, DatabaseHoldsEveryUnitTheRulesAskFor) {
+    std::set<std::string> missing;
+    synth->missingUnitObserver = [&missing](const std::string& name) {
+        if (name[0] != '_') missing.insert(name);  // letter sounds are not in the database
+    };
+    const char* text =
+        "Escolha sua opção. O esquema de sons foi salvo no arquivo. Não foi possível remover os sons. "
+        "Bem-vindo ao programa de configuração dos sons do Windows. Pressione Enter para continuar. "
+        "Digite o nome do arquivo onde deseja salvar o esquema atual. Arquivo não encontrado. "
+        "Você tem certeza? Sim ou não. Fim do script. Erro de execução na linha. "
+        "a casa é grande e bonita; o menino joga bola na rua com os amigos. "
+        "quando eu era criança, morava numa cidade pequena perto do mar. "
+        "ele quer saber se você vai à festa amanhã à noite com a gente. "
+        "os pães, as mães, as nações, os irmãos e as canções. muito obrigado. "
+        "guerra, guitarra, linguiça, aguentar, quinze, quatro, quota, exceção, exército, táxi. "
+        "chuva, chave, carro, caro, rato, honra, Israel, filho, ninho, sol, azul, papel, hotel. "
+        "também, ninguém, parabéns, jovens, homens, bom, som, um, algum, fim, sim, ruim. "
+        "pneu, psicologia, advogado, ritmo, objeto, admirar, substantivo, técnico, caixa, táxi.";
+    synth->speakPhonemes(synth->translator().translateText(utf8ToCp1252(text)));
+    std::string list;
+    for (const auto& m : missing) list += m + " ";
+    EXPECT_TRUE(missing.empty()) << list;
+}
+
+}  // namespace
+}  // namespace oralix
