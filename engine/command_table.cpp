@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/commands.h"
+#include "engine/input_commands.h"
 
 namespace oralix {
 
@@ -26,23 +27,23 @@ constexpr CommandEntry kTable[] = {
     {{"SERVE"}, nullptr, 0},
     {{"OBSERVA"}, nullptr, 0},
     {{"ESCREVE"}, cmdEscreve, 0},
-    {{"BIPA"}, nullptr, 0},
+    {{"BIPA"}, cmdBipa, 0},
     {{"SOMA"}, nullptr, 0},
     {{"SUBTRAI"}, nullptr, 1},
     {{"MULTIPLICA"}, nullptr, 2},
     {{"DIVIDE"}, nullptr, 3},
     {{"CONCATENA"}, nullptr, 0},
     {{"COPIA"}, nullptr, 0},
-    {{"SOLETRA"}, nullptr, 0},
+    {{"SOLETRA"}, cmdSoletra, 0},
     {{"LISTA"}, nullptr, 0},
-    {{"FALAHORA"}, nullptr, 0},
+    {{"FALAHORA"}, cmdFalahora, 0},
     {{"TITULO", "T\xCDTULO"}, cmdTitulo, 0},
     {{"DELETA"}, nullptr, 0},
     {{"SUBSTITUI"}, nullptr, 0},
     {{"TOCA"}, nullptr, 0},
-    {{"FALA"}, nullptr, 0},
+    {{"FALA"}, cmdFala, 0},
     {{"MCI"}, nullptr, 0},
-    {{"L\xCA", "LE"}, nullptr, 0},
+    {{"L\xCA", "LE"}, cmdLe, 0},
     {{"CHECA"}, nullptr, 0},
     {{"REMOVE"}, nullptr, 0},
     {{"RENOMEIA"}, nullptr, 0},
