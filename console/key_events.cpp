@@ -52,6 +52,8 @@ bool isDigitKey(VKey k) { return k >= static_cast<VKey>('0') && k <= static_cast
 }  // namespace
 
 KeyTranslator::Outcome KeyTranslator::handle(const KeyEvent& e) {
+    if (e.type == KeyEvent::Type::KeyDown || e.type == KeyEvent::Type::KeyUp || e.type == KeyEvent::Type::Character)
+        modifiers_ = {e.shift, e.ctrl, e.alt};
     switch (e.type) {
     case KeyEvent::Type::KeyDown: return keyDown(e);
     case KeyEvent::Type::KeyUp: return keyUp(e);
@@ -85,8 +87,9 @@ KeyTranslator::Outcome KeyTranslator::keyDown(const KeyEvent& e) {
             else queue_.push(static_cast<unsigned char>(k == '0' ? 129 : 120 + (k - '1')));
             return Outcome::Handled;
         }
-        // Only the arrows of the other Alt keys are the console's; the rest is the platform's.
-        if (e.key != VKey::Left && e.key != VKey::Right) return Outcome::NotHandled;
+        // Of the other Alt keys only the arrows are the console's, and every key pressed with
+        // Ctrl as well (Ctrl+Alt+F9 enters screen review); the rest is the platform's.
+        if (!e.ctrl && e.key != VKey::Left && e.key != VKey::Right) return Outcome::NotHandled;
     }
     if (!e.ctrl && mode_ != 0) {
         if (uint8_t bit = brailleBit(e.key)) {

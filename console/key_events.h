@@ -17,6 +17,11 @@ public:
     virtual void tone(int hertz, int milliseconds) = 0;
 };
 
+// The modifier keys held, as the latest keyboard event reported them.
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+};
+
 class KeyTranslator {
 public:
     enum class Outcome { Handled, NotHandled, Close };
@@ -30,6 +35,9 @@ public:
     // 0 off, 1 plain chords, 2 chords with number and capital signs (above 2 counts as 1).
     void setBrailleMode(int mode);
     int brailleMode() const { return mode_; }
+    // Shift, Ctrl and Alt as held at the latest key event taken in: the state readers ask for
+    // right after they have read a key.
+    Modifiers modifiers() const { return modifiers_; }
 
 private:
     Outcome keyDown(const KeyEvent& e);
@@ -45,6 +53,7 @@ private:
     uint8_t chord_ = 0, held_ = 0;
     bool capital_ = false, capsLock_ = false, number_ = false;
     bool ignoreNextClick_ = false;
+    Modifiers modifiers_;
 };
 
 }  // namespace oralix

@@ -6,6 +6,7 @@
 
 #include "engine/commands.h"
 #include "engine/file_commands.h"
+#include "engine/input_commands.h"
 #include "engine/string_commands.h"
 
 namespace oralix {
@@ -28,6 +29,7 @@ constexpr CommandEntry kTable[] = {
     {{"SERVE"}, nullptr, 0},
     {{"OBSERVA"}, nullptr, 0},
     {{"ESCREVE"}, cmdEscreve, 0},
+<<<<<<< HEAD
     {{"BIPA"}, nullptr, 0},
     {{"SOMA"}, cmdArithmetic, 0},
     {{"SUBTRAI"}, cmdArithmetic, 1},
@@ -36,19 +38,37 @@ constexpr CommandEntry kTable[] = {
     {{"CONCATENA"}, cmdConcatena, 0},
     {{"COPIA"}, cmdCopia, 0},
     {{"SOLETRA"}, nullptr, 0},
+=======
+    {{"BIPA"}, cmdBipa, 0},
+    {{"SOMA"}, nullptr, 0},
+    {{"SUBTRAI"}, nullptr, 1},
+    {{"MULTIPLICA"}, nullptr, 2},
+    {{"DIVIDE"}, nullptr, 3},
+    {{"CONCATENA"}, nullptr, 0},
+    {{"COPIA"}, nullptr, 0},
+    {{"SOLETRA"}, cmdSoletra, 0},
+>>>>>>> editor
     {{"LISTA"}, nullptr, 0},
-    {{"FALAHORA"}, nullptr, 0},
+    {{"FALAHORA"}, cmdFalahora, 0},
     {{"TITULO", "T\xCDTULO"}, cmdTitulo, 0},
     {{"DELETA"}, cmdDeleta, 0},
     {{"SUBSTITUI"}, cmdSubstitui, 0},
     {{"TOCA"}, nullptr, 0},
-    {{"FALA"}, nullptr, 0},
+    {{"FALA"}, cmdFala, 0},
     {{"MCI"}, nullptr, 0},
+<<<<<<< HEAD
     {{"L\xCA", "LE"}, nullptr, 0},
     {{"CHECA"}, cmdCheca, 0},
     {{"REMOVE"}, cmdRemove, 0},
     {{"RENOMEIA"}, cmdRenomeia, 0},
     {{"REPLICA"}, cmdReplica, 0},
+=======
+    {{"L\xCA", "LE"}, cmdLe, 0},
+    {{"CHECA"}, nullptr, 0},
+    {{"REMOVE"}, nullptr, 0},
+    {{"RENOMEIA"}, nullptr, 0},
+    {{"REPLICA"}, nullptr, 0},
+>>>>>>> editor
     {{"CMD"}, nullptr, 0},
     {{"ESPERA"}, nullptr, 0},
     {{"ENVIACMD"}, nullptr, 0},

@@ -2,6 +2,7 @@
 // interpreter's own state, composed once by the program's entry point (or by a test).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "speech/line_editor.h"
 #include "speech/speech.h"
 
 namespace oralix {
@@ -33,6 +35,11 @@ public:
     // Script file names to host paths, and the interpreter's working directory.
     DriveMap drives{settingsFolder() + "/drive_c"};
     Interpreter interp;
+    // The spoken line editor of LE (its screen-review hook is connected where that mode lives).
+    LineEditor editor{console, speech};
+    // What the child program with redirected streams wrote, for LE CONSOLE; connected by the
+    // process commands (unset: no child program, the empty text).
+    std::function<std::string()> readChildOutput;
 };
 
 }  // namespace oralix

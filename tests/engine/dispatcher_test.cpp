@@ -42,8 +42,6 @@ TEST(ExecuteLine, UnknownWordsAreReportedAndFail) {
         {"seja x 1\nsomar x 1", 2, "Comando inv\xE1lido: SOMAR\r\n", "Comando inválido: SOMAR"},
         {"lista cria [a]", 1, "Comando inv\xE1lido: LISTA\r\n", "Comando inválido: LISTA"},
         {"xyz", 1, "Comando inv\xE1lido: XYZ\r\n", "Comando inválido: XYZ"},
-        // The small ê becomes Ê: the word reaches the LÊ entry, whose family is not built yet.
-        {"l\xEA x", 1, "Comando inv\xE1lido: L\xCA\r\n", "Comando inválido: LÊ"},
         // Only the blank separates: a tab belongs to the word, which is upper-cased whole.
         {"escreve\t\"ola\"", 1, "Comando inv\xE1lido: ESCREVE\t\"OLA\"\r\n", "Comando inválido: ESCREVE{#9}\"OLA\""},
     };
@@ -56,6 +54,14 @@ TEST(ExecuteLine, UnknownWordsAreReportedAndFail) {
         EXPECT_EQ(r.output(), c.written);
         EXPECT_EQ(r.spoken(), std::vector<std::string>{std::string(c.spoken)});
     }
+}
+
+TEST(ExecuteLine, SmallAccentedLettersAreUpperCasedInTheWord) {
+    // The small ê becomes Ê: the word reaches the LÊ entry.
+    ScriptRun r;
+    r.setKeys("a");
+    ASSERT_EQ(r.run("l\xEA mudo x &").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.var("x"), "a");
 }
 
 TEST(ExecuteLine, RunErrorFlagFollowsTheLastCommand) {
@@ -97,7 +103,7 @@ TEST(Debug, SwitchesTheTraceOnOrOff) {
 
 TEST(Debug, TraceWritesAndSpeaksEachCommandBeforeItRuns) {
     ScriptRun r;
-    ScriptResult res = r.run("debug\nseja   x   1\n* nada\nescreve\ndebug -\nseja y 2\nl\xEA x");
+    ScriptResult res = r.run("debug\nseja   x   1\n* nada\nescreve\ndebug -\nseja y 2\nxyz x");
     EXPECT_EQ(res.outcome, Outcome::RunTimeError);
     EXPECT_EQ(res.line, 7);
     EXPECT_EQ(r.output(),
@@ -107,7 +113,7 @@ TEST(Debug, TraceWritesAndSpeaksEachCommandBeforeItRuns) {
               "\r\n"
               "DEBUG -\r\n"
               "Debug desligado\r\n"
-              "Comando inv\xE1lido: L\xCA\r\n");
+              "Comando inv\xE1lido: XYZ\r\n");
 
     ScriptRun traced;
     traced.interp().run.debugTrace = true;
@@ -118,8 +124,9 @@ TEST(Debug, TraceWritesAndSpeaksEachCommandBeforeItRuns) {
     // The trace shows the word as the line executor upper-cased it: a small ê stays small.
     ScriptRun accented;
     accented.interp().run.debugTrace = true;
-    accented.run("l\xEA x");
-    EXPECT_EQ(accented.spoken(), (std::vector<std::string>{"Lê x", "Comando inválido: LÊ"}));
+    accented.setKeys("a");
+    accented.run("l\xEA mudo x &");
+    EXPECT_EQ(accented.spoken(), (std::vector<std::string>{"Lê mudo x &"}));
 }
 
 }  // namespace
