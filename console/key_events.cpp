@@ -52,6 +52,10 @@ bool isDigitKey(VKey k) { return k >= static_cast<VKey>('0') && k <= static_cast
 }  // namespace
 
 KeyTranslator::Outcome KeyTranslator::handle(const KeyEvent& e) {
+    if (e.type == KeyEvent::Type::KeyDown || e.type == KeyEvent::Type::KeyUp || e.type == KeyEvent::Type::Character) {
+        shift_ = e.shift;
+        alt_ = e.alt;
+    }
     switch (e.type) {
     case KeyEvent::Type::KeyDown: return keyDown(e);
     case KeyEvent::Type::KeyUp: return keyUp(e);
@@ -86,7 +90,8 @@ KeyTranslator::Outcome KeyTranslator::keyDown(const KeyEvent& e) {
             return Outcome::Handled;
         }
         // Only the arrows of the other Alt keys are the console's; the rest is the platform's.
-        if (e.key != VKey::Left && e.key != VKey::Right) return Outcome::NotHandled;
+        // With Ctrl also held the key is an ordinary key-down (Ctrl+Alt+F9 gives 0, 102).
+        if (!e.ctrl && e.key != VKey::Left && e.key != VKey::Right) return Outcome::NotHandled;
     }
     if (!e.ctrl && mode_ != 0) {
         if (uint8_t bit = brailleBit(e.key)) {

@@ -30,6 +30,10 @@ public:
     // 0 off, 1 plain chords, 2 chords with number and capital signs (above 2 counts as 1).
     void setBrailleMode(int mode);
     int brailleMode() const { return mode_; }
+    // Shift and Alt as the last keyboard event reported them (the keyboard state that goes with
+    // the key bytes just queued).
+    bool shiftHeld() const { return shift_; }
+    bool altHeld() const { return alt_; }
 
 private:
     Outcome keyDown(const KeyEvent& e);
@@ -45,6 +49,7 @@ private:
     uint8_t chord_ = 0, held_ = 0;
     bool capital_ = false, capsLock_ = false, number_ = false;
     bool ignoreNextClick_ = false;
+    bool shift_ = false, alt_ = false;
 };
 
 }  // namespace oralix

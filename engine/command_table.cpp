@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/commands.h"
+#include "engine/menu_list_commands.h"
 
 namespace oralix {
 
@@ -34,7 +35,7 @@ constexpr CommandEntry kTable[] = {
     {{"CONCATENA"}, nullptr, 0},
     {{"COPIA"}, nullptr, 0},
     {{"SOLETRA"}, nullptr, 0},
-    {{"LISTA"}, nullptr, 0},
+    {{"LISTA"}, cmdLista, 0},
     {{"FALAHORA"}, nullptr, 0},
     {{"TITULO", "T\xCDTULO"}, cmdTitulo, 0},
     {{"DELETA"}, nullptr, 0},
@@ -81,7 +82,7 @@ constexpr CommandEntry kTable[] = {
     {{"RANDOMIZA"}, nullptr, 0},
     {{"IP"}, nullptr, 0},
     {{"MSAA"}, nullptr, 0},
-    {{"MENU"}, nullptr, 0},
+    {{"MENU"}, cmdMenu, 0},
     {{"IMAGEM"}, nullptr, 0},
     {{"SENSOR"}, nullptr, 0},
     {{"ANSIPARAUTF8"}, nullptr, 0},

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "access/menu.h"
 #include "engine/channels.h"
 #include "engine/line_cache.h"
 #include "engine/lists.h"
@@ -57,6 +58,10 @@ public:
     Variables vars;
     Channels channels;
     Lists lists;
+    // The menu widget, and the item the next MENU EXECUTA starts on when its variable does not
+    // name one.
+    Menu menu;
+    int32_t menuStartItem = 0;
     ScratchPool scratch;
     uint32_t randomSeed = 0;
     LineCache lineCache;
