@@ -40,7 +40,7 @@ TEST(ExecuteLine, UnknownWordsAreReportedAndFail) {
     };
     const Case cases[] = {
         {"seja x 1\nsoma x 1", 2, "Comando inv\xE1lido: SOMA\r\n", "Comando inválido: SOMA"},
-        {"lista cria [a]", 1, "Comando inv\xE1lido: LISTA\r\n", "Comando inválido: LISTA"},
+        {"sensor le [a]", 1, "Comando inv\xE1lido: SENSOR\r\n", "Comando inválido: SENSOR"},
         {"xyz", 1, "Comando inv\xE1lido: XYZ\r\n", "Comando inválido: XYZ"},
         // The small ê becomes Ê: the word reaches the LÊ entry, whose family is not built yet.
         {"l\xEA x", 1, "Comando inv\xE1lido: L\xCA\r\n", "Comando inválido: LÊ"},
