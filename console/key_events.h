@@ -38,6 +38,8 @@ public:
     // Shift, Ctrl and Alt as held at the latest key event taken in: the state readers ask for
     // right after they have read a key.
     Modifiers modifiers() const { return modifiers_; }
+    bool shiftHeld() const { return modifiers_.shift; }
+    bool altHeld() const { return modifiers_.alt; }
 
 private:
     Outcome keyDown(const KeyEvent& e);

@@ -7,6 +7,7 @@
 #include "engine/commands.h"
 #include "engine/file_commands.h"
 #include "engine/input_commands.h"
+#include "engine/menu_list_commands.h"
 #include "engine/string_commands.h"
 
 namespace oralix {
@@ -37,7 +38,7 @@ constexpr CommandEntry kTable[] = {
     {{"CONCATENA"}, cmdConcatena, 0},
     {{"COPIA"}, cmdCopia, 0},
     {{"SOLETRA"}, cmdSoletra, 0},
-    {{"LISTA"}, nullptr, 0},
+    {{"LISTA"}, cmdLista, 0},
     {{"FALAHORA"}, cmdFalahora, 0},
     {{"TITULO", "T\xCDTULO"}, cmdTitulo, 0},
     {{"DELETA"}, cmdDeleta, 0},
@@ -84,7 +85,7 @@ constexpr CommandEntry kTable[] = {
     {{"RANDOMIZA"}, cmdRandomiza, 0},
     {{"IP"}, nullptr, 0},
     {{"MSAA"}, nullptr, 0},
-    {{"MENU"}, nullptr, 0},
+    {{"MENU"}, cmdMenu, 0},
     {{"IMAGEM"}, nullptr, 0},
     {{"SENSOR"}, nullptr, 0},
     {{"ANSIPARAUTF8"}, cmdAnsiParaUtf8, 0},

@@ -6,7 +6,7 @@
 
 namespace oralix {
 
-Interpreter::Interpreter(System& s) : sys(s) { resetInterpreter(); }
+Interpreter::Interpreter(System& s) : sys(s), menu(s.console, s.speech) { resetInterpreter(); }
 
 void Interpreter::resetInterpreter() {
     run.beginRun();

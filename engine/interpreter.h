@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "access/menu.h"
 #include "engine/channels.h"
 #include "engine/file_state.h"
 #include "engine/line_cache.h"
@@ -59,6 +60,10 @@ public:
     Channels channels;
     FileCommandState fileState;  // byte buffer, binary file, folder search
     Lists lists;
+    // The menu widget, and the item the next MENU EXECUTA starts on when its variable does not
+    // name one.
+    Menu menu;
+    int32_t menuStartItem = 0;
     ScratchPool scratch;
     uint32_t randomSeed = 0;
     LineCache lineCache;

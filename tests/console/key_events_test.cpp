@@ -70,6 +70,7 @@ TEST_F(Keys, ExtendedKeysWithCtrlAndShift) {
         {down(VKey::Left, false, false, true), std::string("\0\x4B", 2)},  // Alt+Left is still Left
         {down(letterKey('A'), false, false, true), std::string("\0\x1E", 2)},
         {down(letterKey('Z'), true, false, true), std::string("\0\x2C", 2)},  // Ctrl+Alt letters too
+        {down(VKey::F9, true, false, true), std::string("\0\x66", 2)},        // Ctrl+Alt+F9 is Ctrl+F9
         {down(letterKey('1'), false, false, true), std::string("\0\x78", 2)},
         {down(letterKey('0'), false, false, true), std::string("\0\x81", 2)},
         {chr(13, true), "\n"},
