@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/commands.h"
+#include "engine/process_commands.h"
 
 namespace oralix {
 
@@ -39,17 +40,17 @@ constexpr CommandEntry kTable[] = {
     {{"TITULO", "T\xCDTULO"}, cmdTitulo, 0},
     {{"DELETA"}, nullptr, 0},
     {{"SUBSTITUI"}, nullptr, 0},
-    {{"TOCA"}, nullptr, 0},
+    {{"TOCA"}, cmdToca, 0},
     {{"FALA"}, nullptr, 0},
-    {{"MCI"}, nullptr, 0},
+    {{"MCI"}, cmdMci, 0},
     {{"L\xCA", "LE"}, nullptr, 0},
     {{"CHECA"}, nullptr, 0},
     {{"REMOVE"}, nullptr, 0},
     {{"RENOMEIA"}, nullptr, 0},
     {{"REPLICA"}, nullptr, 0},
-    {{"CMD"}, nullptr, 0},
-    {{"ESPERA"}, nullptr, 0},
-    {{"ENVIACMD"}, nullptr, 0},
+    {{"CMD"}, cmdCmd, 0},
+    {{"ESPERA"}, cmdEspera, 0},
+    {{"ENVIACMD"}, cmdEnviacmd, 0},
     {{"DIGITA"}, nullptr, 0},
     {{"ACIONA"}, nullptr, 0},
     {{"CLICA"}, nullptr, 0},
@@ -62,9 +63,9 @@ constexpr CommandEntry kTable[] = {
     {{"ENQUANTO"}, cmdEnquanto, 0},
     {{"REPETE"}, cmdRepete, 0},
     {{"FIM"}, cmdFim, 0},
-    {{"EXECUTA"}, nullptr, 0},
-    {{"EXISTEPROG"}, nullptr, 0},
-    {{"ALARME"}, nullptr, 0},
+    {{"EXECUTA"}, cmdExecuta, 0},
+    {{"EXISTEPROG"}, cmdExisteprog, 0},
+    {{"ALARME"}, cmdAlarme, 0},
     {{"GRAVABYTES"}, nullptr, 0},
     {{"ESCREVEBYTE"}, nullptr, 0},
     {{"LEBYTE"}, nullptr, 0},
@@ -89,7 +90,7 @@ constexpr CommandEntry kTable[] = {
     {{"HTTP"}, nullptr, 0},
     {{"TRAZDAREDE"}, nullptr, 0},
     {{"HANDLE"}, nullptr, 0},
-    {{"MENSAGEM"}, nullptr, 0},
+    {{"MENSAGEM"}, cmdMensagem, 0},
     {{"CODBASE64"}, nullptr, 0},
     {{"REMOVEQUOTED"}, nullptr, 0},
     {{"ADQUOTED"}, nullptr, 0},

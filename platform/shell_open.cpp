@@ -1,0 +1,126 @@
+// What "open" starts for a program name.
+#include "platform/shell_open.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/path_case.h"
+
+namespace oralix {
+
+namespace {
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool endsWithIgnoringCase(std::string_view s, std::string_view lowerSuffix) {
+    if (s.size() < lowerSuffix.size()) return false;
+    for (size_t i = 0; i < lowerSuffix.size(); ++i)
+        if (asciiLower(s[s.size() - lowerSuffix.size() + i]) != lowerSuffix[i]) return false;
+    return true;
+}
+
+bool equalsIgnoringCase(std::string_view s, std::string_view lower) {
+    return s.size() == lower.size() && endsWithIgnoringCase(s, lower);
+}
+
+// "http://…", "mailto:…", "www.…": handed to the desktop as they are.
+bool isLink(std::string_view name) {
+    size_t colon = name.find(':');
+    if (colon != std::string_view::npos && colon > 1) {
+        bool scheme = true;
+        for (size_t i = 0; i < colon; ++i) {
+            char c = asciiLower(name[i]);
+            if (!((c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-'))))
+                scheme = false;
+        }
+        if (scheme && (name.substr(colon, 3) == "://" || equalsIgnoringCase(name.substr(0, colon), "mailto"))) return true;
+    }
+    return name.size() > 4 && equalsIgnoringCase(name.substr(0, 4), "www.");
+}
+
+bool hasFolderOrDrive(std::string_view name) {
+    return name.find_first_of("\\/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':');
+}
+
+std::string_view fileNamePart(std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool isCmd(std::string_view hostPath) {
+    std::string_view name = fileNamePart(hostPath);
+    return equalsIgnoringCase(name, "cmd") || equalsIgnoringCase(name, "cmd.exe");
+}
+
+std::vector<std::string> withParameters(std::string hostProgram, std::string_view params) {
+    std::vector<std::string> argv{std::move(hostProgram)};
+    std::vector<std::string> rest = isCmd(argv[0]) ? cmdArguments(params) : splitCommandLine(params);
+    argv.insert(argv.end(), rest.begin(), rest.end());
+    return argv;
+}
+
+std::vector<std::string> desktopOpen(const ProcessLauncher& launcher, std::string target) {
+    std::string opener = launcher.findOnPath("xdg-open");
+    if (opener.empty()) return {};
+    return {opener, std::move(target)};
+}
+
+}  // namespace
+
+std::vector<std::string> cmdArguments(std::string_view params) {
+    std::vector<std::string> words;
+    for (;;) {
+        size_t start = params.find_first_not_of(" \t");
+        if (start == std::string_view::npos) return words;
+        params.remove_prefix(start);
+        if (params[0] != '/') break;
+        size_t end = params.find_first_of(" \t");
+        std::string_view sw = params.substr(0, end);
+        words.emplace_back(sw);
+        params.remove_prefix(sw.size());
+        if (equalsIgnoringCase(sw, "/c") || equalsIgnoringCase(sw, "/k")) {
+            size_t text = params.find_first_not_of(" \t");
+            words.emplace_back(text == std::string_view::npos ? std::string_view() : params.substr(text));
+            return words;
+        }
+    }
+    std::vector<std::string> rest = splitCommandLine(params);
+    words.insert(words.end(), rest.begin(), rest.end());
+    return words;
+}
+
+std::vector<std::string> openCommand(std::string_view program, std::string_view params, const DriveMap& drives,
+                                     const ProcessLauncher& launcher, OpenKind kind) {
+    if (program.empty()) return {};
+    bool documents = kind == OpenKind::Open;
+    if (isLink(program)) return documents ? desktopOpen(launcher, std::string(program)) : std::vector<std::string>{};
+
+    std::string host;
+    if (hasFolderOrDrive(program)) {
+        host = findPathIgnoringCase(drives.hostPath(program));
+    } else {
+        host = findPathIgnoringCase(drives.workingHostDir() + "/" + std::string(program));
+        if (host.empty()) {
+            std::string onPath = launcher.findOnPath(program);
+            if (!onPath.empty()) return withParameters(onPath, params);
+        }
+    }
+    if (host.empty()) return {};
+
+    struct stat st{};
+    if (stat(host.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
+    if (endsWithIgnoringCase(host, ".bat") || endsWithIgnoringCase(host, ".cmd")) {
+        // Batch files are cmd's to run: it gets the name as the script wrote it (quoted when it
+        // holds blanks) and the parameters, as one text.
+        std::string cmd = launcher.findOnPath("cmd");
+        if (cmd.empty()) return {};
+        std::string text = program.find(' ') != std::string_view::npos ? "\"" + std::string(program) + "\"" : std::string(program);
+        if (!params.empty()) text += " " + std::string(params);
+        return {cmd, "/c", text};
+    }
+    if (S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0) return withParameters(host, params);
+    return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
+}
+
+}  // namespace oralix
