@@ -138,6 +138,8 @@ int runProgram(const Options& options, std::string_view programName, const std::
     try {
         System sys(*clock, *files, console, speech, settings);
         Interpreter& in = sys.interp;
+        // Media files play where all sound goes: the recorder, or nowhere yet.
+        sys.media.setOutput(recorder.get());
         in.args = args;
         in.startInterpreter(programName);
         for (size_t i = 0; i < lines.size(); ++i) in.storeLine(lines[i], static_cast<int>(i) + 1);

@@ -110,6 +110,20 @@ std::string Console::screenDump() const {
     return out;
 }
 
+bool Console::releaseTerminal() {
+    if (!usesTerminal()) return false;
+    flush();
+    display_->releaseTerminal();
+    return true;
+}
+
+void Console::retakeTerminal() {
+    if (!usesTerminal()) return;
+    display_->retakeTerminal();
+    painter_.redrawAll();
+    display_->present();
+}
+
 void Console::delayMs(int64_t ms) {
     clock_.sleepMs(ms);
     keyWaiting();

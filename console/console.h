@@ -89,6 +89,14 @@ public:
     // Waits the given milliseconds, taking in keys meanwhile.
     void delayMs(int64_t ms);
 
+    // A program started in view gets the terminal while it runs, when the console is drawn on
+    // one: releaseTerminal returns true when it handed the terminal over; retakeTerminal takes
+    // it back and redraws the screen.
+    bool releaseTerminal();
+    void retakeTerminal();
+    // True when the console is drawn on the terminal of standard input and output.
+    bool usesTerminal() const { return display_ && display_->usesTerminal(); }
+
     Clock& clock() { return clock_; }
     KeyTranslator& keyTranslator() { return translator_; }
 

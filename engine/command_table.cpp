@@ -8,6 +8,7 @@
 #include "engine/file_commands.h"
 #include "engine/input_commands.h"
 #include "engine/menu_list_commands.h"
+#include "engine/process_commands.h"
 #include "engine/string_commands.h"
 
 namespace oralix {
@@ -43,17 +44,17 @@ constexpr CommandEntry kTable[] = {
     {{"TITULO", "T\xCDTULO"}, cmdTitulo, 0},
     {{"DELETA"}, cmdDeleta, 0},
     {{"SUBSTITUI"}, cmdSubstitui, 0},
-    {{"TOCA"}, nullptr, 0},
+    {{"TOCA"}, cmdToca, 0},
     {{"FALA"}, cmdFala, 0},
-    {{"MCI"}, nullptr, 0},
+    {{"MCI"}, cmdMci, 0},
     {{"L\xCA", "LE"}, cmdLe, 0},
     {{"CHECA"}, cmdCheca, 0},
     {{"REMOVE"}, cmdRemove, 0},
     {{"RENOMEIA"}, cmdRenomeia, 0},
     {{"REPLICA"}, cmdReplica, 0},
-    {{"CMD"}, nullptr, 0},
-    {{"ESPERA"}, nullptr, 0},
-    {{"ENVIACMD"}, nullptr, 0},
+    {{"CMD"}, cmdCmd, 0},
+    {{"ESPERA"}, cmdEspera, 0},
+    {{"ENVIACMD"}, cmdEnviacmd, 0},
     {{"DIGITA"}, nullptr, 0},
     {{"ACIONA"}, nullptr, 0},
     {{"CLICA"}, nullptr, 0},
@@ -66,9 +67,9 @@ constexpr CommandEntry kTable[] = {
     {{"ENQUANTO"}, cmdEnquanto, 0},
     {{"REPETE"}, cmdRepete, 0},
     {{"FIM"}, cmdFim, 0},
-    {{"EXECUTA"}, nullptr, 0},
-    {{"EXISTEPROG"}, nullptr, 0},
-    {{"ALARME"}, nullptr, 0},
+    {{"EXECUTA"}, cmdExecuta, 0},
+    {{"EXISTEPROG"}, cmdExisteprog, 0},
+    {{"ALARME"}, cmdAlarme, 0},
     {{"GRAVABYTES"}, cmdGravabytes, 0},
     {{"ESCREVEBYTE"}, cmdEscrevebyte, 0},
     {{"LEBYTE"}, cmdLebyte, 0},
@@ -93,7 +94,7 @@ constexpr CommandEntry kTable[] = {
     {{"HTTP"}, nullptr, 0},
     {{"TRAZDAREDE"}, nullptr, 0},
     {{"HANDLE"}, nullptr, 0},
-    {{"MENSAGEM"}, nullptr, 0},
+    {{"MENSAGEM"}, cmdMensagem, 0},
     {{"CODBASE64"}, nullptr, 0},
     {{"REMOVEQUOTED"}, cmdRemoveQuoted, 0},
     {{"ADQUOTED"}, cmdAdQuoted, 0},

@@ -12,8 +12,11 @@
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
+#include "platform/foreground_window.h"
 #include "platform/paths.h"
 #include "speech/line_editor.h"
+#include "platform/process.h"
+#include "speech/media_control.h"
 #include "speech/speech.h"
 
 namespace oralix {
@@ -34,6 +37,11 @@ public:
     Settings& settings;
     // Script file names to host paths, and the interpreter's working directory.
     DriveMap drives{settingsFolder() + "/drive_c"};
+    // Programs started by scripts and the one child whose streams the script drives.
+    ProcessLauncher programs;
+    ForegroundWindow foreground;
+    // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
+    MediaControl media{console, drives};
     Interpreter interp;
     // The spoken line editor of LE (its screen-review hook is connected where that mode lives).
     LineEditor editor{console, speech};

@@ -33,6 +33,12 @@ public:
         (void)pixels, (void)width, (void)height, (void)x, (void)y;
     }
     virtual void removePicture() {}
+    // True when the display draws on the terminal of standard input and output.
+    virtual bool usesTerminal() const { return false; }
+    // Hands the terminal, as it was before the program took it, to a program started in view,
+    // and takes it back (and redraws) when that program has ended.
+    virtual void releaseTerminal() {}
+    virtual void retakeTerminal() {}
     // The desktop's clipboard, as plain text (Windows-1252); false / nothing when the display
     // has no clipboard.
     virtual bool putClipboardText(std::string_view text) { return (void)text, false; }

@@ -1,102 +1,126 @@
-// Starting programs and the desktop opener with posix_spawn.
+// What "open" starts for a program name.
 #include "platform/shell_open.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
-extern char** environ;
+#include "platform/path_case.h"
 
 namespace oralix {
 
-std::vector<std::string> splitParameters(const std::string& parameters) {
-    std::vector<std::string> out;
-    std::string word;
-    bool quoted = false, any = false;
-    for (char c : parameters) {
-        if (c == '"') {
-            quoted = !quoted;
-            any = true;
-        } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (any) out.push_back(word);
-            word.clear();
-            any = false;
-        } else {
-            word += c;
-            any = true;
-        }
-    }
-    if (any) out.push_back(word);
-    return out;
-}
-
-ShellOpener::~ShellOpener() { reap(); }
-
-void ShellOpener::reap() {
-    std::vector<int> running;
-    for (int pid : children_)
-        if (waitpid(pid, nullptr, WNOHANG) == 0) running.push_back(pid);
-    children_ = std::move(running);
-}
-
 namespace {
 
-bool isProgramFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+bool endsWithIgnoringCase(std::string_view s, std::string_view lowerSuffix) {
+    if (s.size() < lowerSuffix.size()) return false;
+    for (size_t i = 0; i < lowerSuffix.size(); ++i)
+        if (asciiLower(s[s.size() - lowerSuffix.size() + i]) != lowerSuffix[i]) return false;
+    return true;
 }
 
-// A bare program name found on PATH.
-bool onPath(const std::string& name) {
-    if (name.empty() || name.find('/') != std::string::npos) return false;
-    const char* path = getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t colon = dirs.find(':', start);
-        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-        if (!dir.empty() && isProgramFile(dir + "/" + name)) return true;
-        if (colon == std::string::npos) break;
-        start = colon + 1;
+bool equalsIgnoringCase(std::string_view s, std::string_view lower) {
+    return s.size() == lower.size() && endsWithIgnoringCase(s, lower);
+}
+
+// "http://…", "mailto:…", "www.…": handed to the desktop as they are.
+bool isLink(std::string_view name) {
+    size_t colon = name.find(':');
+    if (colon != std::string_view::npos && colon > 1) {
+        bool scheme = true;
+        for (size_t i = 0; i < colon; ++i) {
+            char c = asciiLower(name[i]);
+            if (!((c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-'))))
+                scheme = false;
+        }
+        if (scheme && (name.substr(colon, 3) == "://" || equalsIgnoringCase(name.substr(0, colon), "mailto"))) return true;
     }
-    return false;
+    return name.size() > 4 && equalsIgnoringCase(name.substr(0, 4), "www.");
+}
+
+bool hasFolderOrDrive(std::string_view name) {
+    return name.find_first_of("\\/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':');
+}
+
+std::string_view fileNamePart(std::string_view path) {
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool isCmd(std::string_view hostPath) {
+    std::string_view name = fileNamePart(hostPath);
+    return equalsIgnoringCase(name, "cmd") || equalsIgnoringCase(name, "cmd.exe");
+}
+
+std::vector<std::string> withParameters(std::string hostProgram, std::string_view params) {
+    std::vector<std::string> argv{std::move(hostProgram)};
+    std::vector<std::string> rest = isCmd(argv[0]) ? cmdArguments(params) : splitCommandLine(params);
+    argv.insert(argv.end(), rest.begin(), rest.end());
+    return argv;
+}
+
+std::vector<std::string> desktopOpen(const ProcessLauncher& launcher, std::string target) {
+    std::string opener = launcher.findOnPath("xdg-open");
+    if (opener.empty()) return {};
+    return {opener, std::move(target)};
 }
 
 }  // namespace
 
-bool ShellOpener::open(const std::string& target, const std::vector<std::string>& arguments, const std::string& folder) {
-    reap();
-    if (target.empty()) return false;
-    bool program = isProgramFile(target) || onPath(target);
-    std::vector<std::string> args;
-    if (program) {
-        args.push_back(target);
-        args.insert(args.end(), arguments.begin(), arguments.end());
-    } else {
-        args = {"xdg-open", target};
+std::vector<std::string> cmdArguments(std::string_view params) {
+    std::vector<std::string> words;
+    for (;;) {
+        size_t start = params.find_first_not_of(" \t");
+        if (start == std::string_view::npos) return words;
+        params.remove_prefix(start);
+        if (params[0] != '/') break;
+        size_t end = params.find_first_of(" \t");
+        std::string_view sw = params.substr(0, end);
+        words.emplace_back(sw);
+        params.remove_prefix(sw.size());
+        if (equalsIgnoringCase(sw, "/c") || equalsIgnoringCase(sw, "/k")) {
+            size_t text = params.find_first_not_of(" \t");
+            words.emplace_back(text == std::string_view::npos ? std::string_view() : params.substr(text));
+            return words;
+        }
     }
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> rest = splitCommandLine(params);
+    words.insert(words.end(), rest.begin(), rest.end());
+    return words;
+}
 
-    // The child starts in the folder and keeps its chatter off the console's streams.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = program && target.find('/') != std::string::npos ? posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                        : posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    children_.push_back(pid);
-    return true;
+std::vector<std::string> openCommand(std::string_view program, std::string_view params, const DriveMap& drives,
+                                     const ProcessLauncher& launcher, OpenKind kind) {
+    if (program.empty()) return {};
+    bool documents = kind == OpenKind::Open;
+    if (isLink(program)) return documents ? desktopOpen(launcher, std::string(program)) : std::vector<std::string>{};
+
+    std::string host;
+    if (hasFolderOrDrive(program)) {
+        host = findPathIgnoringCase(drives.hostPath(program));
+    } else {
+        host = findPathIgnoringCase(drives.workingHostDir() + "/" + std::string(program));
+        if (host.empty()) {
+            std::string onPath = launcher.findOnPath(program);
+            if (!onPath.empty()) return withParameters(onPath, params);
+        }
+    }
+    if (host.empty()) return {};
+
+    struct stat st{};
+    if (stat(host.c_str(), &st) != 0) return {};
+    if (S_ISDIR(st.st_mode)) return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
+    if (endsWithIgnoringCase(host, ".bat") || endsWithIgnoringCase(host, ".cmd")) {
+        // Batch files are cmd's to run: it gets the name as the script wrote it (quoted when it
+        // holds blanks) and the parameters, as one text.
+        std::string cmd = launcher.findOnPath("cmd");
+        if (cmd.empty()) return {};
+        std::string text = program.find(' ') != std::string_view::npos ? "\"" + std::string(program) + "\"" : std::string(program);
+        if (!params.empty()) text += " " + std::string(params);
+        return {cmd, "/c", text};
+    }
+    if (S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0) return withParameters(host, params);
+    return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
 }
 
 }  // namespace oralix

@@ -52,6 +52,25 @@ void onEndSignal(int) {
 
 void onResize(int) { resized = 1; }
 
+// Raw keys: no echo, no line editing, no signals from keys (Ctrl+C is a key here), no
+// translation of Enter.
+struct termios rawSettings() {
+    struct termios raw = savedTerminal;
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+void setSignalHandling(void (*handler)(int)) {
+    struct sigaction a{};
+    a.sa_handler = handler;
+    sigemptyset(&a.sa_mask);
+    for (int s : {SIGINT, SIGQUIT}) sigaction(s, &a, nullptr);
+}
+
 void appendColour(std::string& out, int base, Rgb c) {
     char buf[32];
     int n = std::snprintf(buf, sizeof buf, "\x1B[%d;2;%d;%d;%dm", base, c.r, c.g, c.b);
@@ -85,14 +104,7 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(std::string& error) {
         error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
         return nullptr;
     }
-    struct termios raw = savedTerminal;
-    // Raw keys: no echo, no line editing, no signals from keys (Ctrl+C is a key here), no
-    // translation of Enter.
-    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
+    struct termios raw = rawSettings();
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
         error = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
         return nullptr;
@@ -119,6 +131,28 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     present();
     restoreTerminal();
     signal(SIGWINCH, SIG_DFL);
+}
+
+void TerminalFrontEnd::releaseTerminal() {
+    if (released_) return;
+    present();
+    restoreTerminal();
+    // Keys that signal the terminal's foreground processes are for the program that runs now.
+    setSignalHandling(SIG_IGN);
+    signal(SIGTSTP, SIG_IGN);
+    released_ = true;
+}
+
+void TerminalFrontEnd::retakeTerminal() {
+    if (!released_) return;
+    released_ = false;
+    struct termios raw = rawSettings();
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    terminalTaken = 1;
+    setSignalHandling(onEndSignal);
+    signal(SIGTSTP, SIG_DFL);
+    pending_ += "\x1B[?1049h\x1B[?25l";
+    redrawAfterResize();
 }
 
 void TerminalFrontEnd::writeCell(int row, int column) {
@@ -206,7 +240,10 @@ bool TerminalFrontEnd::readInput(int timeoutMs, std::vector<KeyEvent>& events) {
     }
 }
 
-void TerminalFrontEnd::poll(std::vector<KeyEvent>& events) { readInput(0, events); }
+void TerminalFrontEnd::poll(std::vector<KeyEvent>& events) {
+    // While another program has the terminal, what is typed is that program's.
+    if (!released_) readInput(0, events);
+}
 
 bool TerminalFrontEnd::waitForKey(std::vector<KeyEvent>& events) {
     size_t before = events.size();

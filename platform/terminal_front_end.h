@@ -32,6 +32,11 @@ public:
     // A terminal cannot be hidden or minimised by its program: nothing happens.
     void setMinimised(bool) override {}
     void beep() override { pending_ += '\a'; }
+    bool usesTerminal() const override { return true; }
+    // Back to the terminal's own settings and screen while another program uses it; keys that
+    // would signal a process (Ctrl+C, Ctrl+\, Ctrl+Z) then reach that program alone.
+    void releaseTerminal() override;
+    void retakeTerminal() override;
 
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
@@ -53,6 +58,7 @@ private:
     std::string pending_;
     TerminalKeyDecoder decoder_;
     int rows_ = kRows, columns_ = kColumns;  // the terminal's size
+    bool released_ = false;
     bool caretVisible_ = false;
     int caretColumn_ = 0, caretRow_ = 0;
 };

@@ -1,0 +1,232 @@
+// TOCA, MCI, MENSAGEM and ALARME: media files decoded and played on the media stream, checked
+// through the recorder sink and a device that plays in step with the manual clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "base/wave_header.h"
+#include "platform/audio_output.h"
+#include "tests/engine/process_fixture.h"
+
+namespace oralix::testing {
+namespace {
+
+// A 16-bit mono wave file of the given frames, every sample different.
+std::string waveFile(int rate, int frames, int16_t first = 0) {
+    std::string data;
+    for (int i = 0; i < frames; ++i) appendLe16(data, static_cast<uint16_t>(first + i * 7));
+    return pcmWaveHeader(rate, 16, 1, static_cast<uint32_t>(data.size())) + data;
+}
+
+std::string recorded(const WaveRecorder& r) { return r.waveFile().substr(44); }
+
+// A device that plays each block for its length of time on the manual clock.
+class ClockedOutput : public AudioOutput {
+public:
+    explicit ClockedOutput(ManualClock& clock) : clock_(clock) {}
+    int open(const WaveFormat& f) override {
+        format_ = f;
+        return 0;
+    }
+    void close() override {}
+    bool write(const uint8_t*, size_t length) override {
+        int64_t now = clock_.monotonicMs();
+        int64_t start = ends_.empty() || ends_.back() < now ? now : ends_.back();
+        int64_t frames = static_cast<int64_t>(length) / (format_.bits / 8 * format_.channels);
+        ends_.push_back(start + frames * 1000 / format_.rate);
+        return true;
+    }
+    int blocksInFlight() override {
+        int n = 0;
+        for (int64_t e : ends_) n += e > clock_.monotonicMs();
+        return n;
+    }
+    void reset() override {
+        ends_.clear();
+        ++resets;
+    }
+    int resets = 0;
+
+private:
+    ManualClock& clock_;
+    WaveFormat format_;
+    std::vector<int64_t> ends_;
+};
+
+using Toca = TempFolderRun;
+
+TEST_F(Toca, PlaysTheWholeFileAndWaits) {
+    std::string wave = waveFile(8000, 4000);
+    writeFile("som.wav", wave);
+    ScriptRun& r = start();
+    ClockedOutput device(r.clock());
+    r.sys().media.setOutput(&device);
+    ASSERT_EQ(r.run("toca \"som.wav\"").outcome, Outcome::NormalEnd);
+    EXPECT_GE(elapsed(), 500);
+    EXPECT_LE(elapsed(), 600);
+    std::string answer;
+    EXPECT_NE(r.sys().media.send("status myfile mode", answer), 0) << "the alias is closed again";
+
+    ScriptRun& rec = start();
+    WaveRecorder recorder(path("rec.wav"));
+    rec.sys().media.setOutput(&recorder);
+    ASSERT_EQ(rec.run("toca \"SOM.WAV\"").outcome, Outcome::NormalEnd);  // found without regard to case
+    EXPECT_EQ(recorded(recorder), wave.substr(44));
+}
+
+TEST_F(Toca, AKeyEndsItAndIsTaken) {
+    writeFile("som.wav", waveFile(8000, 8000));
+    ScriptRun& r = start();
+    ClockedOutput device(r.clock());
+    r.sys().media.setOutput(&device);
+    r.setKeys("{wait 250}a");
+    ASSERT_EQ(r.run("toca \"som.wav\"").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(elapsed(), 300) << "stopped at the first check after the key";
+    EXPECT_GE(device.resets, 1);
+    EXPECT_EQ(device.blocksInFlight(), 0);
+    EXPECT_FALSE(r.sys().console.keyWaiting()) << "the key that stopped it is consumed";
+}
+
+TEST_F(Toca, TheAmpersandFormReturnsAtOnce) {
+    std::string wave = waveFile(11025, 3000);
+    writeFile("a b.wav", wave);
+    ScriptRun& r = start();
+    WaveRecorder recorder(path("rec.wav"));
+    r.sys().media.setOutput(&recorder);
+    ASSERT_EQ(r.run("toca \"a b.wav\" &").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(elapsed(), 0);
+    EXPECT_EQ(recorded(recorder), wave.substr(44));
+    for (const char* script : {"toca", "toca \"som.wav\" x", "toca &"}) {
+        ScriptRun& f = start();
+        EXPECT_EQ(f.run(script).outcome, Outcome::RunTimeError) << script;
+    }
+    ScriptRun& missing = start();
+    EXPECT_EQ(missing.run("toca \"nada.wav\"\ntoca \"nada.wav\" &").outcome, Outcome::NormalEnd)
+        << "media errors are not the command's";
+}
+
+using Mci = TempFolderRun;
+
+TEST_F(Mci, CommandStringsAndTheirAnswers) {
+    writeFile("som.wav", waveFile(8000, 4000));
+    ScriptRun& r = start();
+    ClockedOutput device(r.clock());
+    r.sys().media.setOutput(&device);
+    struct Step {
+        const char* command;
+        const char* answer;  // nullptr: an error text
+        int64_t advance = 0;
+    } steps[] = {
+        {"open \"som.wav\" type waveaudio alias s", "1"},
+        {"status s mode", "stopped"},
+        {"status s length", "500"},
+        {"play s", ""},
+        {"status S mode", "playing", 200},
+        {"status s position", "200"},
+        {"pause s", ""},
+        {"status s mode", "stopped"},
+        {"resume s", ""},
+        {"status s mode", "playing", 200},
+        {"status s position", "400"},
+        {"status s mode", "stopped", 150},
+        {"play s from 100 to 200", ""},
+        {"status s mode", "playing", 60},
+        {"status s mode", "stopped", 60},
+        {"open som.wav alias s", nullptr},  // the alias is taken
+        {"status s volume", nullptr},
+        {"tocar s", nullptr},
+        {"status cdaudio mode", nullptr},
+        {"open nada.wav alias n", nullptr},
+        {"stop s", ""},
+        {"close s", ""},
+        {"status s mode", nullptr},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.command);
+        r.clock().advance(s.advance);
+        std::string script = "mci r \"";
+        for (const char* c = s.command; *c; ++c) script += *c == '"' ? std::string("\"\"") : std::string(1, *c);
+        script += "\"";
+        ASSERT_EQ(r.run(script).outcome, Outcome::NormalEnd);
+        if (s.answer) EXPECT_EQ(r.var("r"), s.answer);
+        else EXPECT_FALSE(r.var("r").empty()) << "an error gives its text";
+    }
+    for (const char* script : {"mci \"status s mode\"", "mci r", "mci r \"close all\" x"}) {
+        ScriptRun& f = start();
+        EXPECT_EQ(f.run(script).outcome, Outcome::RunTimeError) << script;
+    }
+}
+
+TEST_F(Mci, DecodesOtherFormatsAndRefusesWhatIsNoSound) {
+    writeFile("ruido.wav", "RIFF....WAVEnada");
+    ScriptRun& r = start();
+    ASSERT_EQ(r.run("mci r \"open ruido.wav alias x\"").outcome, Outcome::NormalEnd);
+    EXPECT_FALSE(r.var("r").empty());
+    std::string answer;
+    EXPECT_NE(r.sys().media.send("status x mode", answer), 0);
+}
+
+using Mensagem = TempFolderRun;
+
+TEST_F(Mensagem, UpperCaseWaveNamesFoundWithoutRegardToCase) {
+    std::string wave = waveFile(8000, 800);
+    writeFile("aviso.wav", wave);
+    for (const char* script : {"mensagem \"aviso\"", "mensagem \"Aviso.wav\"", "mensagem \"AVISO\" resto"}) {
+        SCOPED_TRACE(script);
+        ScriptRun& r = start();
+        WaveRecorder recorder(path("rec.wav"));
+        r.sys().media.setOutput(&recorder);
+        ASSERT_EQ(r.run(script).outcome, Outcome::NormalEnd);
+        EXPECT_EQ(recorded(recorder), wave.substr(44));
+    }
+    writeFile("sinal.mp3.wav", wave);
+    ScriptRun& r = start();
+    WaveRecorder recorder(path("rec.wav"));
+    r.sys().media.setOutput(&recorder);
+    ASSERT_EQ(r.run("mensagem \"sinal.mp3\"\nmensagem \"falta\"").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(recorded(recorder), wave.substr(44)) << "\".WAV\" appended when the name lacks it";
+    EXPECT_EQ(r.run("mensagem").outcome, Outcome::RunTimeError);
+}
+
+TEST_F(Mensagem, PlaysToTheEndUnlessAKeyComes) {
+    writeFile("AVISO.WAV", waveFile(8000, 8000));
+    ScriptRun& r = start();
+    ClockedOutput device(r.clock());
+    r.sys().media.setOutput(&device);
+    ASSERT_EQ(r.run("mensagem \"aviso\"").outcome, Outcome::NormalEnd);
+    EXPECT_GE(elapsed(), 1000);
+    ScriptRun& k = start();
+    ClockedOutput device2(k.clock());
+    k.sys().media.setOutput(&device2);
+    k.setKeys("{wait 200}x");
+    ASSERT_EQ(k.run("mensagem \"aviso\"").outcome, Outcome::NormalEnd);
+    EXPECT_LT(elapsed(), 300);
+    EXPECT_TRUE(k.sys().console.keyWaiting()) << "the key stays for whoever reads keys next";
+}
+
+using Alarme = TempFolderRun;
+
+TEST_F(Alarme, ASineToneOfTheFrequencyAndLength) {
+    ScriptRun& r = start();
+    WaveRecorder recorder(path("rec.wav"));
+    r.sys().media.setOutput(&recorder);
+    ASSERT_EQ(r.run("alarme 440 200 extra").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(elapsed(), 200);
+    std::string s = recorded(recorder);
+    ASSERT_EQ(s.size(), 22050u / 5 * 2);
+    int crossings = 0;
+    int16_t previous = 0;
+    for (size_t i = 0; i < s.size(); i += 2) {
+        auto v = static_cast<int16_t>(static_cast<uint8_t>(s[i]) | static_cast<uint8_t>(s[i + 1]) << 8);
+        if ((v >= 0) != (previous >= 0)) ++crossings;
+        previous = v;
+    }
+    EXPECT_NEAR(crossings, 2 * 440 / 5, 3);
+    for (const char* script : {"alarme 440 20001", "alarme -1 100", "alarme 440", "alarme \"a\" 100", "alarme"}) {
+        ScriptRun& f = start();
+        EXPECT_EQ(f.run(script).outcome, Outcome::RunTimeError) << script;
+    }
+}
+
+}  // namespace
+}  // namespace oralix::testing
