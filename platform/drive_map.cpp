@@ -19,12 +19,13 @@ int driveIndex(char letter) {
 bool hasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':' && driveIndex(name[0]) >= 0; }
 
 std::string joinPath(std::string base, std::string_view rest) {
+    bool first = true;
     for (char c : rest) {
         if (c == '\\') c = '/';
         if (c == '/' && !base.empty() && base.back() == '/') continue;
-        if (base.empty() || base.back() != '/') {
-            if (c != '/') base += '/';
-        }
+        // One separator between the base and the first name; the rest is copied.
+        if (first && c != '/' && (base.empty() || base.back() != '/')) base += '/';
+        first = false;
         base += c;
     }
     return base;
