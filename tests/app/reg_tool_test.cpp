@@ -301,3 +301,27 @@ TEST_F(RegTool, ADamagedRegistryIsReportedAndKept) {
 
 }  // namespace
 }  // namespace oralix
+
+namespace oralix {
+namespace {
+
+// Programs that change the registry at the same time must not lose each other's changes.
+TEST(RegProgram, ChangesMadeAtTheSameTimeAreAllKept) {
+    std::string tmpl = (fs::temp_directory_path() / "oralix-regrun-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path dir = tmpl;
+    std::string script = "cd '" + dir.string() + "' && export ORALIX_HOME='" + dir.string() + "' && for i in $(seq 1 12); do '" +
+                         ORALIX_BIN_DIR + "/reg' add 'HKCU\\Juntos' /v v$i /d $i /f >/dev/null & done; wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    auto files = makeSystemFiles();
+    RegistryStore store(*files, (dir / "Registro.reg").string());
+    std::string error;
+    ASSERT_TRUE(store.load(error)) << error;
+    const RegKey* k = findRegKey(store.currentUser(), {"Juntos"});
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->values().size(), 12u);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace oralix
