@@ -1,0 +1,41 @@
+// reg OPERATION ...: the registry tool that scripts run, working on the per-user registry.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/reg_tool.h"
+#include "platform/paths.h"
+
+using namespace oralix;
+
+namespace {
+
+class StandardIo : public RegToolIo {
+public:
+    void out(std::string_view bytes) override {
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        std::fflush(stdout);
+    }
+    void err(std::string_view bytes) override {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        std::fflush(stderr);
+    }
+    std::optional<std::string> answer() override {
+        std::string line;
+        if (!std::getline(std::cin, line)) return std::nullopt;
+        return line;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto files = makeSystemFiles();
+    RegistryStore store(*files, RegistryStore::defaultPath());
+    DriveMap drives(settingsFolder() + "/drive_c");
+    StandardIo io;
+    RegToolContext ctx{store, drives, *files, io};
+    return runRegTool(args, ctx);
+}

@@ -1,0 +1,121 @@
+// The per-user registry file: loading, atomic saving and the lock that serialises changes.
+#include "platform/registry_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "base/cp1252.h"
+#include "base/text.h"
+#include "platform/paths.h"
+#include "platform/registry_file.h"
+
+namespace oralix {
+
+namespace {
+constexpr auto kLockWait = std::chrono::seconds(10);
+constexpr auto kLockPoll = std::chrono::milliseconds(20);
+
+std::string shown(const std::string& hostText) { return utf8ToCp1252(hostText); }
+
+bool makeParentFolder(const std::string& path, std::string& error) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return true;
+    std::error_code ec;
+    std::filesystem::create_directories(parent, ec);
+    if (ec) {
+        error = shown(parent.string() + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+RegistryStore::RegistryStore(Files& files, std::string path)
+    : files_(files), path_(std::move(path)), root_(std::make_unique<RegKey>("HKEY_CURRENT_USER")) {}
+
+RegistryStore::~RegistryStore() {
+    if (lockHandle_ >= 0) ::close(lockHandle_);  // closing releases the lock
+}
+
+std::string RegistryStore::defaultPath() { return settingsFolder() + "/Registro.reg"; }
+
+bool RegistryStore::lockForChange(std::string& error) {
+    if (lockHandle_ >= 0) return true;
+    if (!makeParentFolder(path_, error)) return false;
+    std::string lockPath = path_ + ".lock";
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = shown(lockPath + ": " + std::strerror(errno));
+        return false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+            error = shown(lockPath) + ": o Registro est\xE1 ocupado por outro programa";
+            ::close(fd);
+            return false;
+        }
+        std::this_thread::sleep_for(kLockPoll);
+    }
+    lockHandle_ = fd;
+    return true;
+}
+
+bool RegistryStore::load(std::string& error) {
+    root_ = std::make_unique<RegKey>("HKEY_CURRENT_USER");
+    if (!std::filesystem::exists(path_)) return true;
+    std::string bytes, text, readError;
+    if (!files_.readFile(path_, bytes, readError)) {
+        error = shown(readError);
+        return false;
+    }
+    RegFileError fileError;
+    std::vector<RegFileEdit> edits;
+    bool ok = decodeRegFileBytes(bytes, text, fileError) && parseRegText(text, edits, fileError);
+    if (ok) {
+        for (const auto& e : edits) {
+            if (e.key.root == RegRoot::CurrentUser) continue;
+            ok = false;
+            fileError.line = 0;
+            fileError.reason = "chave fora de HKEY_CURRENT_USER";
+            break;
+        }
+    }
+    if (!ok) {
+        error = "O arquivo do Registro " + shown(path_) + " est\xE1 danificado";
+        if (fileError.line > 0) error += " (linha " + decimal(fileError.line) + ": " + fileError.reason + ")";
+        else error += " (" + fileError.reason + ")";
+        return false;
+    }
+    applyRegEdits(*root_, edits);
+    return true;
+}
+
+bool RegistryStore::save(std::string& error) {
+    if (!makeParentFolder(path_, error)) return false;
+    std::string writeError;
+    if (!files_.writeFileAtomic(path_, formatRegText(*root_, "HKEY_CURRENT_USER", "\n"), writeError)) {
+        error = shown(writeError);
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> RegistryStore::readString(std::string_view keyPath, std::string_view valueName) const {
+    auto path = parseRegPath(keyPath);
+    if (!path || path->root != RegRoot::CurrentUser) return std::nullopt;
+    const RegKey* key = findRegKey(*root_, path->parts);
+    const RegValue* v = key ? key->value(valueName) : nullptr;
+    if (!v || (v->type != kRegSz && v->type != kRegExpandSz)) return std::nullopt;
+    return v->data;
+}
+
+}  // namespace oralix

@@ -1,0 +1,327 @@
+// The reg program: its commands on the per-user registry, the exact Portuguese texts and exit
+// codes the sound-scheme script reads back, and export files in the Windows tool's format.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/reg_tool.h"
+#include "platform/registry_file.h"
+
+namespace oralix {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kOk = "A opera\xE7\xE3o foi conclu\xED" "da com \xEAxito.\r\n";
+const std::string kNotFound =
+    "ERRO: O sistema n\xE3o p\xF4" "de localizar a chave ou o valor do Registro especificado.\r\n";
+const std::string kCancelled = "A opera\xE7\xE3o foi cancelada pelo usu\xE1rio.\r\n";
+const std::string kKey = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\open\\.Modified";
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+class CapturingIo : public RegToolIo {
+public:
+    void out(std::string_view b) override { out_ += b; }
+    void err(std::string_view b) override { err_ += b; }
+    std::optional<std::string> answer() override {
+        if (answers_.empty()) return std::nullopt;
+        std::string a = answers_.front();
+        answers_.pop_front();
+        return a;
+    }
+    std::string out_, err_;
+    std::deque<std::string> answers_;
+};
+
+class RegTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "oralix-reg-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        fs::create_directories(dir_ / "work" / "esquemas");
+        fs::create_directories(dir_ / "drive_c" / "oxhome");
+        drives_.setDrive('C', (dir_ / "drive_c").string());
+        ASSERT_TRUE(drives_.changeDir((dir_ / "work").string()));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome reg(std::vector<std::string> args, std::deque<std::string> answers = {}) {
+        RegistryStore store(*files_, registryFile());
+        CapturingIo io;
+        io.answers_ = std::move(answers);
+        RegToolContext ctx{store, drives_, *files_, io};
+        Outcome o;
+        o.code = runRegTool(args, ctx);
+        o.out = io.out_;
+        o.err = io.err_;
+        return o;
+    }
+    // The value line a query prints, or the error.
+    std::string queried(const std::string& key, const std::vector<std::string>& which = {"/ve"}) {
+        std::vector<std::string> args{"query", key};
+        args.insert(args.end(), which.begin(), which.end());
+        Outcome o = reg(args);
+        return o.code == 0 ? o.out : o.err;
+    }
+    std::string registryFile() const { return (dir_ / "home" / "Registro.reg").string(); }
+    static std::string slurp(const fs::path& p) {
+        std::ifstream f(p, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    static void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+    fs::path dir_;
+    std::unique_ptr<Files> files_ = makeSystemFiles();
+    DriveMap drives_{(fs::temp_directory_path() / "unused").string()};
+};
+
+TEST_F(RegTool, AddThenQueryPrintsTheWindowsLayout) {
+    Outcome add = reg({"add", kKey, "/ve", "/d", "C:\\som\\x y.wav", "/f"});
+    EXPECT_EQ(add.code, 0);
+    EXPECT_EQ(add.out, kOk);
+    EXPECT_EQ(add.err, "");
+    Outcome q = reg({"QUERY", "hkcu\\appevents\\schemes\\apps\\.default\\OPEN\\.modified", "/VE"});
+    EXPECT_EQ(q.code, 0);
+    EXPECT_EQ(q.out, "\r\n" + kKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\x y.wav\r\n\r\n");
+    // An empty sound ("--" in the script) is an empty default value, still found.
+    EXPECT_EQ(reg({"add", kKey, "/ve", "/d", "", "/f"}).code, 0);
+    EXPECT_EQ(queried(kKey), "\r\n" + kKey + "\r\n    (Padr\xE3o)    REG_SZ    \r\n\r\n");
+}
+
+TEST_F(RegTool, ValuesOfEachTypeAndWholeKeys) {
+    ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "N", "/t", "REG_DWORD", "/d", "0x1F", "/f"}).code, 0);
+    ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "Q", "/t", "reg_qword", "/d", "4294967296", "/f"}).code, 0);
+    ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "B", "/t", "REG_BINARY", "/d", "0aFF", "/f"}).code, 0);
+    ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "M", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "a#b", "/f"}).code, 0);
+    ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "A\xE7\xE3o", "/d", "Notifica\xE7\xE3o", "/f"}).code, 0);  // Windows-1252
+    ASSERT_EQ(reg({"add", "HKCU\\T\\Sub"}).code, 0);
+    Outcome q = reg({"query", "HKCU\\t"});
+    EXPECT_EQ(q.code, 0);
+    EXPECT_EQ(q.out,
+              "\r\nHKEY_CURRENT_USER\\T\r\n"
+              "    N    REG_DWORD    0x1f\r\n"
+              "    Q    REG_QWORD    0x100000000\r\n"
+              "    B    REG_BINARY    0AFF\r\n"
+              "    M    REG_MULTI_SZ    a\\0b\r\n"
+              "    A\xE7\xE3o    REG_SZ    Notifica\xE7\xE3o\r\n"
+              "\r\n"
+              "HKEY_CURRENT_USER\\T\\Sub\r\n");
+    EXPECT_EQ(queried("HKCU\\T", {"/v", "A\xC3\xA7\xC3\xA3o"}),  // the same name in UTF-8
+              "\r\nHKEY_CURRENT_USER\\T\r\n    A\xE7\xE3o    REG_SZ    Notifica\xE7\xE3o\r\n\r\n");
+    Outcome bad = reg({"add", "HKCU\\T", "/v", "N", "/t", "REG_DWORD", "/d", "muitos", "/f"});
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_EQ(bad.err, "ERRO: Dados inv\xE1lidos para o tipo REG_DWORD.\r\n");
+}
+
+TEST_F(RegTool, FailuresGiveTheirTextsOnStandardErrorAndCodeOne) {
+    reg({"add", "HKCU\\Existe", "/v", "x", "/d", "1", "/f"});
+    const std::string syntax =
+        "ERRO: Sintaxe inv\xE1lida.\r\nDigite \"REG ADD /?\" para obter informa\xE7\xF5" "es sobre o uso.\r\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"query", "HKCU\\NaoExiste"}, kNotFound},
+        {{"query", "HKCU\\Existe", "/ve"}, kNotFound},  // the default value was never set
+        {{"query", "HKCU\\Existe", "/v", "y"}, kNotFound},
+        {{"query", "HKLM\\Software"}, kNotFound},
+        {{"export", "HKCU\\NaoExiste", "x.reg"}, kNotFound},
+        {{"delete", "HKCU\\NaoExiste", "/f"}, kNotFound},
+        {{"add"}, syntax},
+        {{"add", "HKCU\\A", "/v"}, syntax},
+        {{"add", "HKCU\\A", "/v", "a", "/ve"}, syntax},
+        {{"add", "HKCU\\A", "/t", "REG_NADA"}, syntax},
+        {{"add", "HKCU\\A", "/x"}, syntax},
+        {{"add", "HKCU\\A", "/f", "/f"}, syntax},
+        {{"add", "HKCU\\A", "extra"}, syntax},
+        {{"query"}, "ERRO: Sintaxe inv\xE1lida.\r\nDigite \"REG QUERY /?\" para obter informa\xE7\xF5" "es sobre o uso.\r\n"},
+        {{"frob", "x"}, "ERRO: Sintaxe inv\xE1lida.\r\nDigite \"REG FROB /?\" para obter informa\xE7\xF5" "es sobre o uso.\r\n"},
+        {{}, "ERRO: Sintaxe inv\xE1lida.\r\nDigite \"REG /?\" para obter informa\xE7\xF5" "es sobre o uso.\r\n"},
+        {{"add", "HKXX\\A", "/f"}, "ERRO: Nome de chave inv\xE1lido.\r\n"},
+        {{"add", "HKCU\\A\\\\B", "/f"}, "ERRO: Nome de chave inv\xE1lido.\r\n"},
+        {{"add", "HKLM\\Software\\X", "/f"}, "ERRO: Acesso negado.\r\n"},
+        {{"delete", "HKCU", "/f"}, "ERRO: Acesso negado.\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::string shownArgs;
+        for (const auto& a : c.args) shownArgs += a + " ";
+        SCOPED_TRACE(shownArgs);
+        Outcome o = reg(c.args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(RegTool, ReplacingWithoutForceAsksFirst) {
+    reg({"add", kKey, "/ve", "/d", "velho.wav", "/f"});
+    Outcome no = reg({"add", kKey, "/ve", "/d", "novo.wav"}, {"n"});
+    EXPECT_EQ(no.code, 1);
+    EXPECT_EQ(no.out, "O valor (Padr\xE3o) j\xE1 existe. Substituir (Sim/N\xE3o)? " + kCancelled);
+    Outcome eof = reg({"add", kKey, "/ve", "/d", "novo.wav"});  // no answer at all is no
+    EXPECT_EQ(eof.code, 1);
+    EXPECT_NE(queried(kKey).find("velho.wav"), std::string::npos);
+    Outcome yes = reg({"add", kKey, "/ve", "/d", "novo.wav"}, {"Sim"});
+    EXPECT_EQ(yes.code, 0);
+    EXPECT_NE(queried(kKey).find("novo.wav"), std::string::npos);
+}
+
+TEST_F(RegTool, ExportWritesUtf16WithMarkAndEverySubkey) {
+    reg({"add", "HKCU\\AppEvents\\Schemes", "/ve", "/d", ".Default", "/f"});
+    reg({"add", kKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
+    reg({"add", "HKCU\\Fora", "/ve", "/d", "x", "/f"});
+    Outcome o = reg({"export", "HKEY_CURRENT_USER\\AppEvents", "esquemas\\16_12_2026_10_00_00.reg", "/y"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, kOk);
+    std::string bytes = slurp(dir_ / "work" / "esquemas" / "16_12_2026_10_00_00.reg");
+    std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\AppEvents]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\AppEvents\\Schemes]\r\n@=\".Default\"\r\n\r\n"
+        "[HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\open]\r\n\r\n"
+        "[HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\open\\.Modified]\r\n"
+        "@=\"C:\\\\som\\\\\xC3\xA1gua.wav\"\r\n\r\n";
+    EXPECT_EQ(bytes, utf8ToUtf16Le(text, true));
+    EXPECT_EQ(bytes.substr(0, 4), std::string("\xFF\xFEW\0", 4));
+    // A C: name lands on the per-user drive.
+    EXPECT_EQ(reg({"export", "HKCU\\AppEvents", "C:\\oxhome\\a.reg", "/y"}).code, 0);
+    EXPECT_EQ(slurp(dir_ / "drive_c" / "oxhome" / "a.reg"), bytes);
+}
+
+TEST_F(RegTool, ExportOverAnExistingFileNeedsYesOrAnAnswer) {
+    reg({"add", "HKCU\\AppEvents", "/ve", "/d", "x", "/f"});
+    put(dir_ / "work" / "e.reg", "old");
+    Outcome o = reg({"export", "HKCU\\AppEvents", "e.reg"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.out, "O arquivo e.reg j\xE1 existe. Substituir (Sim/N\xE3o)? " + kCancelled);
+    EXPECT_EQ(slurp(dir_ / "work" / "e.reg"), "old");
+    EXPECT_EQ(reg({"export", "HKCU\\AppEvents", "e.reg"}, {"s"}).code, 0);
+    EXPECT_NE(slurp(dir_ / "work" / "e.reg"), "old");
+    Outcome noFolder = reg({"export", "HKCU\\AppEvents", "semPasta\\e.reg", "/y"});
+    EXPECT_EQ(noFolder.code, 1);
+    EXPECT_EQ(noFolder.err,
+              "ERRO: N\xE3o \xE9 poss\xEDvel gravar no arquivo. Pode haver um erro de disco ou de sistema de "
+              "arquivos.\r\n");
+}
+
+TEST_F(RegTool, ImportRestoresAnExportedSchemeInEveryEncoding) {
+    reg({"add", kKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
+    reg({"add", "HKCU\\AppEvents\\Schemes", "/ve", "/d", ".Modified", "/f"});
+    ASSERT_EQ(reg({"export", "HKCU\\AppEvents", "esquemas\\salvo.reg", "/y"}).code, 0);
+    std::string exported = slurp(dir_ / "work" / "esquemas" / "salvo.reg");
+    std::string utf8;
+    RegFileError error;
+    ASSERT_TRUE(decodeRegFileBytes(exported, utf8, error));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string cp1252 = "Windows Registry Editor Version 5.00\r\n\r\n[" + kKey + "]\r\n@=\"C:\\\\som\\\\\xE1gua.wav\"\r\n";
+    const Case cases[] = {
+        {"as exported (UTF-16LE)", exported},
+        {"UTF-8", utf8},
+        {"Windows-1252", cp1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(registryFile());
+        put(dir_ / "work" / "in.reg", c.bytes);
+        Outcome o = reg({"import", "in.reg"});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out, kOk);
+        EXPECT_EQ(queried(kKey), "\r\n" + kKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\\xE1gua.wav\r\n\r\n");
+    }
+}
+
+TEST_F(RegTool, ImportRefusesBadFilesAndChangesNothing) {
+    reg({"add", "HKCU\\Guardado", "/ve", "/d", "sim", "/f"});
+    std::string before = slurp(registryFile());
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"missing.reg", "", "ERRO: Erro ao abrir o arquivo. Pode haver um erro de disco ou de sistema de arquivos.\r\n"},
+        {"text.reg", "just text\r\n",
+         "ERRO: O arquivo especificado n\xE3o \xE9 um script do Registro. Voc\xEA s\xF3 pode importar arquivos do "
+         "Registro.\r\n"},
+        {"hklm.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n[HKEY_LOCAL_MACHINE\\Software\\X]\r\n",
+         "ERRO: Erro ao acessar o Registro.\r\n"},
+        {"broken.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n@=\"a\"\r\n\"v\"=dword:xyz\r\n",
+         "ERRO: O arquivo broken.reg tem um erro na linha 4: n\xFAmero dword inv\xE1lido.\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.bytes.empty()) put(dir_ / "work" / c.file, c.bytes);
+        Outcome o = reg({"import", c.file});
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(slurp(registryFile()), before);
+    }
+}
+
+TEST_F(RegTool, DeleteValuesAndKeys) {
+    reg({"add", "HKCU\\D\\Sub", "/v", "a", "/d", "1", "/f"});
+    reg({"add", "HKCU\\D", "/v", "b", "/d", "2", "/f"});
+    EXPECT_EQ(reg({"delete", "HKCU\\D", "/v", "B", "/f"}).code, 0);
+    EXPECT_EQ(queried("HKCU\\D", {"/v", "b"}), kNotFound);
+    Outcome ask = reg({"delete", "HKCU\\D"}, {"n"});
+    EXPECT_EQ(ask.code, 1);
+    EXPECT_EQ(ask.out, "Excluir a chave do Registro HKEY_CURRENT_USER\\D (Sim/N\xE3o)? " + kCancelled);
+    EXPECT_EQ(reg({"delete", "HKCU\\D"}, {"s"}).code, 0);
+    EXPECT_EQ(queried("HKCU\\D\\Sub", {}), kNotFound);
+}
+
+TEST_F(RegTool, ADamagedRegistryIsReportedAndKept) {
+    fs::create_directories(dir_ / "home");
+    const std::string damaged = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n@=\"sem fim\n";
+    put(registryFile(), damaged);
+    for (auto args : {std::vector<std::string>{"add", "HKCU\\B", "/f"}, std::vector<std::string>{"query", "HKCU\\A"}}) {
+        Outcome o = reg(args);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_EQ(o.err, "ERRO: O arquivo do Registro " + registryFile() +
+                             " est\xE1 danificado (linha 3: texto sem aspas de fechamento)\r\n");
+    }
+    EXPECT_EQ(slurp(registryFile()), damaged);
+}
+
+}  // namespace
+}  // namespace oralix
+
+namespace oralix {
+namespace {
+
+// Programs that change the registry at the same time must not lose each other's changes.
+TEST(RegProgram, ChangesMadeAtTheSameTimeAreAllKept) {
+    std::string tmpl = (fs::temp_directory_path() / "oralix-regrun-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    fs::path dir = tmpl;
+    std::string script = "cd '" + dir.string() + "' && export ORALIX_HOME='" + dir.string() + "' && for i in $(seq 1 12); do '" +
+                         ORALIX_BIN_DIR + "/reg' add 'HKCU\\Juntos' /v v$i /d $i /f >/dev/null & done; wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    auto files = makeSystemFiles();
+    RegistryStore store(*files, (dir / "Registro.reg").string());
+    std::string error;
+    ASSERT_TRUE(store.load(error)) << error;
+    const RegKey* k = findRegKey(store.currentUser(), {"Juntos"});
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->values().size(), 12u);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace oralix
