@@ -17,7 +17,7 @@ std::string saidWords(std::string_view words, bool feminine) {
         size_t space = w.rfind(' ');
         std::string_view last = std::string_view(w).substr(space == std::string::npos ? 0 : space + 1);
         if (last == "um") w += 'a';
-        if (last == "dois") w.replace(w.size() - 2, 2, "as");
+        if (last == "dois") w.replace(w.size() - 3, 3, "uas");
     }
     return w;
 }
