@@ -276,7 +276,7 @@ bool DiphoneSynth::playName(const std::string& name, int t, double x) {
         playName("$" + name.substr(name.size() - 5), t, x);
     } else if (endsWith(name, "TIL")) {
         std::string b = name.substr(0, name.size() - 3);
-        char bl = asciiUpperChar(b.back());
+        char bl = b.empty() ? '\0' : asciiUpperChar(b.back());
         if (bl == 'I' || bl == 'U') playName(b, t, 0.9 * x);
         else playName(b + "CIRC", 2, 0.9 * x);
         playName("$nn", 1, 0.9);

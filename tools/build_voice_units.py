@@ -29,7 +29,7 @@ import sys
 import tempfile
 
 RATE = 11025
-SPEED = "170"  # words per minute for espeak-ng
+SPEED = "220"  # words per minute for espeak-ng
 
 # Vowels of the rules: (unit suffix, espeak-ng phonemes)
 VOWELS = {
