@@ -61,20 +61,42 @@ bool readChannelLine(System& sys, int channel, int slot) {
     return true;
 }
 
-// The plain console reader without speech; hidden input is drawn black on black.
+// The plain console reader without speech. Hidden input is drawn black on black and kept out of
+// the console's output mirror (standard output in headless mode), where it could be read.
 std::string readPlainLine(Console& console, bool hidden) {
+    if (!hidden) {
+        std::string line = console.readConsoleLine(kPlainLineCapacity);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        return line;
+    }
     Screen& screen = console.screen();
-    uint8_t attr = screen.attribute();
-    if (hidden) screen.setAttribute(0);
+    const uint8_t attr = screen.attribute();
+    screen.setAttribute(0);
     std::string line;
     try {
-        line = console.readConsoleLine(kPlainLineCapacity);
+        for (;;) {
+            unsigned char k = console.nextKey();
+            if (k == 13) break;
+            if (k == 0) {
+                console.nextKey();  // an extended key is not a character
+            } else if (k == 8) {
+                if (!line.empty()) {
+                    line.pop_back();
+                    screen.write("\b");
+                }
+            } else if (k >= 32 && line.size() + 2 < kPlainLineCapacity) {
+                line += static_cast<char>(k);
+                screen.write(std::string_view(reinterpret_cast<const char*>(&k), 1));
+            }
+            console.flush();
+        }
     } catch (...) {
         screen.setAttribute(attr);
         throw;
     }
     screen.setAttribute(attr);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    console.writeLineBreak();
+    console.flush();
     return line;
 }
 

@@ -78,9 +78,10 @@ TEST(Le, LineFormsReadThroughTheEditorOrThePlainReader) {
 
 TEST(Le, PasswordIsEchoedBlackOnBlack) {
     ScriptRun r;
-    r.setKeys("abc{Enter}");
+    r.setKeys("abd{Backspace}c{F1}{Enter}");
     ASSERT_EQ(r.run("cor 14\nle senha s\nescreve mudo \"x\"").outcome, Outcome::NormalEnd);
     EXPECT_EQ(r.var("s"), "abc");
+    EXPECT_EQ(r.output(), "\r\nx\r\n") << "the password stays out of the output mirror";
     const Screen& screen = r.sys().console.screen();
     EXPECT_EQ(screen.charAt(1, 1), 'a');
     EXPECT_EQ(screen.attrAt(1, 1), 0) << "typed characters cannot be seen";

@@ -65,6 +65,15 @@ TEST(LineEditor, KeysThatEndEditingReturnTheirCodes) {
     EXPECT_FALSE(consumed.run.sys().console.keyWaiting());
 }
 
+TEST(LineEditor, TimeDateBatteryAndTouchToneKeysKeepEditing) {
+    ScriptRun r;
+    r.sys().console.pushKey(28);  // Ctrl+\ as the keyboard delivers it
+    r.setKeys("{F8}{Ctrl+F8}{Ctrl+F11}{Alt+5}x{Enter}");
+    std::string text = "12";
+    EXPECT_EQ(r.sys().editor.editField(text, 1, 1, true, 10, 10), 13);
+    EXPECT_EQ(text, "x12");
+}
+
 TEST(LineEditor, PrefilledFieldIsReplacedByTheFirstTypedKey) {
     Edit replaced("novo{Enter}", "velho");
     EXPECT_EQ(replaced.text, "novo");
