@@ -388,8 +388,10 @@ private:
             return fail("ERRO: O arquivo " + shown(a.names[0]) + " tem um erro na linha " + decimal(fileError.line) +
                         ": " + fileError.reason + ".");
         }
-        for (const auto& e : edits)
+        for (const auto& e : edits) {
             if (e.key.root != RegRoot::CurrentUser) return fail(kRegistryAccess);
+            if (e.kind == RegFileEdit::Kind::DeleteKey && e.key.parts.empty()) return fail(kAccessDenied);
+        }
         int code = 0;
         if (!open(true, code)) return code;
         applyRegEdits(ctx_.store.currentUser(), edits);

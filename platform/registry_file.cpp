@@ -314,10 +314,9 @@ void applyRegEdits(RegKey& currentUser, const std::vector<RegFileEdit>& edits) {
                 ensureRegKey(currentUser, parts);
                 break;
             case RegFileEdit::Kind::DeleteKey:
-                if (parts.empty()) {
-                    currentUser.clearValues();
-                    for (const RegKey* c : currentUser.children()) currentUser.removeChild(c->name());
-                } else if (RegKey* parent = findRegKey(currentUser, {parts.begin(), parts.end() - 1})) {
+                // A root key is never deleted.
+                if (parts.empty()) break;
+                if (RegKey* parent = findRegKey(currentUser, {parts.begin(), parts.end() - 1})) {
                     parent->removeChild(parts.back());
                 }
                 break;

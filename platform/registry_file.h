@@ -37,7 +37,8 @@ bool decodeRegFileBytes(std::string_view bytes, std::string& utf8, RegFileError&
 // Parses the text of a registry file into the changes it asks for.
 bool parseRegText(std::string_view utf8, std::vector<RegFileEdit>& edits, RegFileError& error);
 
-// Applies edits below HKEY_CURRENT_USER to that root key (the caller checks the roots).
+// Applies edits below HKEY_CURRENT_USER to that root key (the caller checks the roots). The
+// root itself is never deleted.
 void applyRegEdits(RegKey& currentUser, const std::vector<RegFileEdit>& edits);
 
 // A key and all its subkeys as a version 5 file, UTF-8, each line ended by `eol`. `path` is the

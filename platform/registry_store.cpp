@@ -71,7 +71,8 @@ bool RegistryStore::lockForChange(std::string& error) {
 
 bool RegistryStore::load(std::string& error) {
     root_ = std::make_unique<RegKey>("HKEY_CURRENT_USER");
-    if (!std::filesystem::exists(path_)) return true;
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec) && !ec) return true;
     std::string bytes, text, readError;
     if (!files_.readFile(path_, bytes, readError)) {
         error = shown(readError);

@@ -39,8 +39,9 @@ public:
     RegKey& currentUser() { return *root_; }
     const RegKey& currentUser() const { return *root_; }
 
-    // The value of a text value, e.g. readString("HKEY_CURRENT_USER\\Control Panel", "Name");
-    // nothing when the key, the value or the text type is missing. Needs load() first.
+    // The text of a REG_SZ or REG_EXPAND_SZ value in UTF-8 (utf8ToCp1252 gives the program's
+    // text), e.g. readString("HKEY_CURRENT_USER\\Control Panel", "Name"); nothing when the key,
+    // the value or the text type is missing. Needs load() first.
     std::optional<std::string> readString(std::string_view keyPath, std::string_view valueName) const;
 
 private:

@@ -35,8 +35,10 @@ constexpr std::array<RootName, 5> kRoots{{
     {RegRoot::CurrentConfig, "HKEY_CURRENT_CONFIG", "HKCC"},
 }};
 
-// Longest key name Windows accepts.
+// Longest key name and deepest key Windows accepts (the depth also bounds the recursion of
+// writing and freeing a tree).
 constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxDepth = 512;
 
 bool sameFolded(std::string_view a, std::string_view b) { return foldRegName(a) == foldRegName(b); }
 
@@ -144,7 +146,7 @@ std::optional<RegPath> parseRegPath(std::string_view path) {
         size_t start = slash + 1;
         slash = path.find('\\', start);
         std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part.empty() || part.size() > kMaxKeyName) return std::nullopt;
+        if (part.empty() || part.size() > kMaxKeyName || out.parts.size() >= kMaxDepth) return std::nullopt;
         out.parts.emplace_back(part);
     }
     return out;

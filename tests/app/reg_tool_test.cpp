@@ -261,6 +261,7 @@ TEST_F(RegTool, ImportRefusesBadFilesAndChangesNothing) {
          "Registro.\r\n"},
         {"hklm.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n[HKEY_LOCAL_MACHINE\\Software\\X]\r\n",
          "ERRO: Erro ao acessar o Registro.\r\n"},
+        {"root.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n[-HKEY_CURRENT_USER]\r\n", "ERRO: Acesso negado.\r\n"},
         {"broken.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n@=\"a\"\r\n\"v\"=dword:xyz\r\n",
          "ERRO: O arquivo broken.reg tem um erro na linha 4: n\xFAmero dword inv\xE1lido.\r\n"},
     };

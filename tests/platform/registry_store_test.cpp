@@ -187,6 +187,10 @@ TEST(RegistryPath, RootsAndNames) {
     EXPECT_FALSE(parseRegPath("AppEvents"));
     EXPECT_FALSE(parseRegPath("HKCU\\A\\\\B"));
     EXPECT_FALSE(parseRegPath("HKCU\\" + std::string(256, 'x')));
+    std::string deep = "HKCU";
+    for (int i = 0; i < 512; ++i) deep += "\\k";
+    EXPECT_EQ(parseRegPath(deep)->parts.size(), 512u);
+    EXPECT_FALSE(parseRegPath(deep + "\\k"));  // deeper than Windows allows
     EXPECT_EQ(regPathText(*parseRegPath("hkcu\\A")), "HKEY_CURRENT_USER\\A");
 }
 
