@@ -1,6 +1,8 @@
 // Composition of the running program and its exit status.
 #include "app/program.h"
 
+#include "app/builtin_voice.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -87,6 +89,8 @@ int runProgram(const Options& options, std::string_view programName, const std::
         speechDevice = openSoundDevice(deviceName);
         if (speechDevice) toneDevice = openSoundDevice(deviceName);
     }
+    std::unique_ptr<AudioOutput> mediaDevice;
+    if (speechDevice) mediaDevice = openSoundDevice(settings.value("TRADUTOR", "SAIDADEAUDIO").value_or(""));
     if (!speechDevice) speechDevice = makeSilentOutput();
     if (!toneDevice) toneDevice = makeSilentOutput();
 
@@ -138,8 +142,13 @@ int runProgram(const Options& options, std::string_view programName, const std::
     try {
         System sys(*clock, *files, console, speech, settings);
         Interpreter& in = sys.interp;
-        // Media files play where all sound goes: the recorder, or nowhere yet.
-        sys.media.setOutput(recorder.get());
+        // Media files play on a stream of their own beside speech (the recorder takes all).
+        sys.media.setOutput(recorder ? recorder.get() : mediaDevice.get());
+        // Words are spoken by the built-in voice.
+        BuiltinVoice voice(*files, speech, console,
+                           {[&](std::string_view section, std::string_view key) { return speech.readSetting(section, key); },
+                            [&](std::string_view name) { return sys.drives.hostPath(name); }});
+        speech.setWordVoice(voice);
         in.args = args;
         in.startInterpreter(programName);
         for (size_t i = 0; i < lines.size(); ++i) in.storeLine(lines[i], static_cast<int>(i) + 1);

@@ -14,9 +14,10 @@
 #include "platform/files.h"
 #include "platform/foreground_window.h"
 #include "platform/paths.h"
-#include "speech/line_editor.h"
 #include "platform/process.h"
+#include "speech/line_editor.h"
 #include "speech/media_control.h"
+#include "speech/screen_review.h"
 #include "speech/speech.h"
 
 namespace oralix {
@@ -26,6 +27,10 @@ public:
     System(Clock& clock, Files& files, Console& console, Speech& speech, Settings& settings)
         : clock(clock), files(files), console(console), speech(speech), settings(settings), interp(*this) {
         speech.setDriveMap(drives);
+        // Ctrl+Alt+F9 in the line editor and in menus enters screen review.
+        editor.screenReview = [this] { screenReview(this->console, this->speech, review); };
+        interp.menu.screenReview = editor.screenReview;
+        readChildOutput = [this] { return programs.readChildOutput(); };
     }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
@@ -43,10 +48,12 @@ public:
     // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
     MediaControl media{console, drives};
     Interpreter interp;
-    // The spoken line editor of LE (its screen-review hook is connected where that mode lives).
+    // The spoken line editor of LE.
     LineEditor editor{console, speech};
-    // What the child program with redirected streams wrote, for LE CONSOLE; connected by the
-    // process commands (unset: no child program, the empty text).
+    // Screen review keeps its search text for the whole run.
+    ScreenReviewState review;
+    // What the child program with redirected streams wrote, for LE CONSOLE (the empty text when
+    // there is no such child).
     std::function<std::string()> readChildOutput;
 };
 

@@ -20,8 +20,8 @@ public:
     std::string databaseName() const override { return synth_.databaseName(); }
 
     // The speed's parameter set of section SINTETIZADOR: the database name (DIFONESn) and the
-    // cut, keep and word-pause values (CORTEFONn, SOBRAFONn, INTERPALn; 0 when absent or not
-    // a number).
+    // cut, keep and word-pause values (CORTEFONn, SOBRAFONn, INTERPALn; the synthesizer's own
+    // values when absent, 0 when not a number).
     void loadSpeedSettings(int speed);
     void setSynthTiming(int cut, int keep, int wordPause) { synth_.setSynthTiming(cut, keep, wordPause); }
     // The letters folder the synthesizer uses, ending in "\".

@@ -183,8 +183,10 @@ TEST_F(Timbrix, LeavingAsksUntilAnsweredAndMenuKeysChooseOptions) {
 }
 
 TEST_F(Timbrix, WithoutItsFolderOnAnyDriveItSaysSoAndEnds) {
-    // Drive C: exists already (not a first run) but holds no \oxhome\timbrix.
-    fs::create_directories(home_ / "drive_c");
+    // A file stands where C:\oxhome\timbrix should be, so no drive holds that folder and it
+    // cannot be made.
+    fs::create_directories(home_ / "drive_c" / "oxhome");
+    std::ofstream(home_ / "drive_c" / "oxhome" / "timbrix") << "not a folder";
     Outcome r = timbrix("");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("N\xC3\xA3o foi encontrada a pasta \\oxhome\\timbrix"), std::string::npos) << r.out;

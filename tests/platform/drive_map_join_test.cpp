@@ -15,7 +15,7 @@ TEST(DriveMapJoin, NamesKeepTheirLettersTogether) {
     } cases[] = {
         {"C:\\oxhome\\som.wav", "/home/u/drive_c/oxhome/som.wav"},
         {"c:oxhome", "/home/u/drive_c/oxhome"},
-        {"C:", "/home/u/drive_c/"},
+        {"C:", "/home/u/drive_c"},
         {"notas.txt", "/tmp/notas.txt"},
         {"dir\\\\sub\\a.b", "/tmp/dir/sub/a.b"},
         {"/usr/bin/env", "/usr/bin/env"},

@@ -10,7 +10,11 @@
 
 #include "console/console.h"
 #include "platform/key_script.h"
+#include "console/settings.h"
+#include "platform/audio_output.h"
+#include "platform/files.h"
 #include "speech/speech.h"
+#include "speech/wave_queue.h"
 
 namespace oralix {
 namespace {
@@ -25,11 +29,15 @@ public:
         keys_ = std::move(keys);
         next_ = 0;
     }
-    // The key after the next one arrives on its own once the program has looked for keys this
-    // many times without waiting (an impatient user pressing a key while the review speaks).
-    void arriveAfterPolls(int polls) { pollsLeft_ = polls; }
+    // Once `delivered` keys have been typed, the next one arrives on its own after the program
+    // has looked for keys this many times without waiting (an impatient user pressing a key
+    // while the review speaks).
+    void arriveAfterPolls(int polls, size_t delivered) {
+        pollsLeft_ = polls;
+        armedAt_ = delivered;
+    }
     void poll(std::vector<KeyEvent>& events) override {
-        if (pollsLeft_ > 0 && --pollsLeft_ == 0) waitForKey(events);
+        if (next_ >= armedAt_ && pollsLeft_ > 0 && --pollsLeft_ == 0) waitForKey(events);
     }
     bool waitForKey(std::vector<KeyEvent>& events) override {
         if (next_ >= keys_.size()) return false;
@@ -46,6 +54,7 @@ private:
     std::vector<std::string> keys_;
     size_t next_ = 0;
     int pollsLeft_ = 0;
+    size_t armedAt_ = 0;
 };
 
 std::string ext(int code) { return std::string{'\0', static_cast<char>(code)}; }
@@ -63,7 +72,7 @@ protected:
               if (!l.empty() && l.back() == '\n') l.pop_back();
               lines.push_back(std::move(l));
           }),
-          speech(console, log) {}
+          queue(*audio, console, *files), speech(console, log, queue, *files, settings) {}
 
     // Writes text at a position (1-based) in an attribute.
     void put(int column, int row, std::string_view text, uint8_t attr = Screen::kDefaultAttribute) {
@@ -97,6 +106,10 @@ protected:
     Console console;
     Log lines;
     SpeechLog log;
+    std::unique_ptr<AudioOutput> audio = makeSilentOutput();
+    std::unique_ptr<Files> files = makeSystemFiles();
+    Settings settings;
+    WaveQueue queue;
     Speech speech;
     ScreenReviewState state;
 };
@@ -175,11 +188,11 @@ TEST_F(ScreenReviewTest, LinesAndTheWholeScreen) {
 TEST_F(ScreenReviewTest, AKeyPressStopsReadingTheScreen) {
     for (int r = 1; r <= 25; ++r) put(1, r, "linha");
     cursorAt(1, 1);
-    keys.arriveAfterPolls(12);  // Escape comes while the third row or so is being read
+    keys.arriveAfterPolls(12, 2);  // Escape comes while the first rows are being read
     Log l = review({"t", "t"});
     ASSERT_FALSE(l.empty());
     EXPECT_EQ(l.front(), "speak: linha");
-    EXPECT_LT(std::count(l.begin(), l.end(), "speak: linha"), 10);
+    EXPECT_LT(std::count(l.begin(), l.end(), "speak: linha"), 10) << ::testing::PrintToString(l);
     EXPECT_EQ(console.screen().cursorRow(), 1);
 }
 
@@ -345,7 +358,11 @@ TEST(ScreenReviewKeys, NamedKeysOfAKeyScriptReachTheReview) {
     Console console(*output, input, clock);
     Log lines;
     SpeechLog log([&](std::string_view l) { lines.emplace_back(l.substr(0, l.find('\n'))); });
-    Speech speech(console, log);
+    auto audio = makeSilentOutput();
+    auto files = makeSystemFiles();
+    Settings settings;
+    WaveQueue queue(*audio, console, *files);
+    Speech speech(console, log, queue, *files, settings);
     console.writeChars("ola mundo");
     ScreenReviewState state;
     screenReview(console, speech, state);

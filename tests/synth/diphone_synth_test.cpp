@@ -407,3 +407,18 @@ TEST_F(Synth, VoiceTranslatesAndSpeaks) {
 
 }  // namespace
 }  // namespace oralix
+
+namespace oralix {
+namespace {
+
+TEST_F(Synth, SpeedSettingsThatAreAbsentKeepTheSynthesizersOwnTiming) {
+    // Without these keys the words of a sentence must not run together.
+    DiphoneVoice voice(*files, sink, env);
+    voice.loadSpeedSettings(2);
+    EXPECT_EQ(voice.synth().cut(), 400);
+    EXPECT_EQ(voice.synth().keep(), 0);
+    EXPECT_EQ(voice.synth().wordPause(), 100);
+}
+
+}  // namespace
+}  // namespace oralix

@@ -1,0 +1,39 @@
+// The built-in voice as the speech library uses it: the diphone voice takes the speed's
+// settings each time speech starts and plays its waves through the speech library's queue.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "speech/speech.h"
+#include "speech/word_voice.h"
+#include "synth/diphone_voice.h"
+
+namespace oralix {
+
+class BuiltinVoice : public WordVoice, private WaveSink {
+public:
+    BuiltinVoice(Files& files, Speech& speech, Console& console, SynthEnvironment env)
+        : speech_(speech), console_(console), voice_(files, *this, std::move(env)) {}
+
+    int open() override {
+        voice_.loadSpeedSettings(speech_.speed());
+        return voice_.open();
+    }
+    void close() override { voice_.close(); }
+    void speakWords(std::string_view words) override { voice_.speakWords(words); }
+    std::string databaseName() const override { return voice_.databaseName(); }
+
+private:
+    // A key press cuts the utterance short: the rest of it is dropped.
+    bool playWave(std::string_view wave) override {
+        speech_.playWaveAndWait(wave);
+        return !console_.keyWaiting();
+    }
+
+    Speech& speech_;
+    Console& console_;
+    DiphoneVoice voice_;
+};
+
+}  // namespace oralix
