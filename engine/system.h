@@ -27,6 +27,12 @@ public:
     System(Clock& clock, Files& files, Console& console, Speech& speech, Settings& settings)
         : clock(clock), files(files), console(console), speech(speech), settings(settings), interp(*this) {
         speech.setDriveMap(drives);
+        // [UNIDADES] D=/media/pendrive makes a drive letter stand for a folder of the user's.
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            if (letter == 'C') continue;
+            auto folder = settings.value("UNIDADES", std::string(1, letter));
+            if (folder && !folder->empty()) drives.setDrive(letter, *folder);
+        }
         // Ctrl+Alt+F9 in the line editor and in menus enters screen review.
         editor.screenReview = [this] { screenReview(this->console, this->speech, review); };
         interp.menu.screenReview = editor.screenReview;
