@@ -1,4 +1,5 @@
 // Numbers, times and dates said from the recorded words, joined into one wave per utterance.
+#include "base/little_endian.h"
 #include "base/text.h"
 #include "base/wave_header.h"
 #include "speech/number_words.h"
@@ -54,6 +55,9 @@ void Speech::playRecordedWords(std::string_view words, bool feminine) {
         // The samples follow a 44-byte header; no recording adds more than one buffer.
         size_t count = (file.size() - 44) & 0xFFFF;
         count = std::min({count, file.size() - 44, kMaxJoined});
+        // A data chunk of odd length is followed by a pad byte (0): it is not a sample, and
+        // played between two words it would click.
+        if (file.compare(36, 4, "data") == 0) count = std::min<size_t>(count, readLe32(file.data() + 40));
         if (samples.size() + count > kMaxJoined) play();
         samples.append(file, 44, count);
     }

@@ -81,6 +81,12 @@ TEST_F(SpokenNumbers, MissingWordsAreSkipped) {
     EXPECT_EQ(device.samples.substr(0, 599), expected);
 }
 
+TEST_F(SpokenNumbers, ThePadByteOfAnOddDataChunkIsNotPlayed) {
+    std::ofstream(letters + "/_cem.wav", std::ios::binary) << pcmWaveHeader(11025, 8, 1, 301) + std::string(301, '\x40') + '\0';
+    speech->speakNumberWords("cem um", false);
+    EXPECT_EQ(device.samples.substr(0, 600), std::string(301, '\x40') + std::string(299, sampleOf("_um")));
+}
+
 TEST_F(SpokenNumbers, LongNumbersArePlayedInBuffersOf30000Samples) {
     std::string big(29900, '\x40');
     std::ofstream(letters + "/_cem.wav", std::ios::binary) << pcmWaveHeader(11025, 8, 1, 29900) + big;

@@ -79,6 +79,55 @@ TEST_F(Queue, ShortMonoBlockIsPaddedWithSilence) {
     EXPECT_EQ(device.blocks[0].substr(99), std::string(157, '\x80'));
 }
 
+TEST_F(Queue, LongSoundsGoInFullBlocksAndOnlyTheLastSampleIsSilenced) {
+    std::string s;
+    for (int i = 0; i < 20000; ++i) s += static_cast<char>(i % 7 + 60);
+    ASSERT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 11025, 1, 8), 0);
+    ASSERT_EQ(device.blocks.size(), 3u);
+    EXPECT_EQ(device.blocks[0], s.substr(0, 8192)) << "a full block is sent as it is";
+    EXPECT_EQ(device.blocks[1], s.substr(8192, 8192));
+    EXPECT_EQ(device.blocks[2], s.substr(16384, 3615) + '\x80');
+
+    // Stereo keeps its last sample.
+    device.blocks.clear();
+    ASSERT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), 300, 11025, 2, 8), 0);
+    ASSERT_EQ(device.blocks.size(), 1u);
+    EXPECT_EQ(device.blocks[0], s.substr(0, 300));
+}
+
+TEST_F(Queue, AKeyEndsTheWaitForAFreeSlot) {
+    // All 16 slots stay busy: only the key lets playback give up.
+    device.playing = 16;
+    std::vector<ScriptedKey> k;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("{wait 500}x", k, error));
+    keys.setKeys(std::move(k));
+    std::string s(100, '\x50');
+    EXPECT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 11025, 1, 8), 0);
+    EXPECT_TRUE(device.blocks.empty());
+    EXPECT_EQ(device.resets, 1);
+    EXPECT_GE(clock.monotonicMs(), 500);
+}
+
+TEST_F(Queue, CutSpeechPlaysSixteenBitMonoSpeechAsShorterEightBitBlocks) {
+    // A pitch train of 16-bit samples with a period of 100 samples.
+    std::string s;
+    for (int i = 0; i < 8000; ++i) {
+        int v = i % 100 == 0 ? 30000 : (i % 100) * 50;
+        s += static_cast<char>(v & 255);
+        s += static_cast<char>(v >> 8 & 255);
+    }
+    q.cutSpeech = true;
+    ASSERT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 11025, 1, 16), 0);
+    EXPECT_EQ(device.opened.back(), (WaveFormat{11025, 8, 1}));
+    size_t sent = 0;
+    for (const std::string& b : device.blocks) sent += b.size();
+    EXPECT_GT(sent, 8000u / 4) << "about every other period is kept";
+    EXPECT_LT(sent, 8000u * 3 / 4);
+    // The peaks of the periods kept are still there, as 8-bit samples.
+    EXPECT_NE(device.blocks[0].find('\xF5'), std::string::npos);
+}
+
 TEST_F(Queue, FilePiecesSkippedChunksAndFormatChanges) {
     // A large chunk before the data is skipped; 8300 bytes of data go as 7936 and 364.
     std::string big(100000, 'x');

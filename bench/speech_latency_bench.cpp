@@ -1,0 +1,249 @@
+// Speech latency: how soon the first sample of a spoken text reaches the sound device, and how
+// soon a key press silences the device, next to espeak-ng's own time to the first bytes of audio
+// for the same text.
+//
+// Our side runs in-process with the built-in voice and the installation's recordings, speaking
+// into a stand-in device that notes the time of its first block and of its reset. For the first
+// sample the device plays instantly (so a run does not last as long as the sentence); for the
+// key it plays in real time at the sound's rate, and the key arrives at chosen moments of the
+// sentence. espeak-ng runs as a child process with --stdout; its latency is the time from
+// starting it to the first bytes on the pipe.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/builtin_voice.h"
+#include "base/cp1252.h"
+#include "console/console.h"
+#include "console/settings.h"
+#include "platform/audio_output.h"
+#include "platform/clock.h"
+#include "platform/drive_map.h"
+#include "platform/files.h"
+#include "platform/key_script.h"
+#include "platform/paths.h"
+#include "speech/speech.h"
+#include "speech/speech_log.h"
+#include "speech/wave_queue.h"
+
+namespace {
+
+using namespace oralix;
+using SteadyClock = std::chrono::steady_clock;
+using TimePoint = SteadyClock::time_point;
+
+double ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A sound device that notes when it was first fed and when it was reset. Instant: every block is
+// over as soon as it is written. Otherwise blocks play one after the other at the format's rate.
+class TimedDevice : public AudioOutput {
+public:
+    int open(const WaveFormat& f) override {
+        format_ = f;
+        return 0;
+    }
+    void close() override {}
+    bool write(const uint8_t*, size_t length) override {
+        TimePoint now = SteadyClock::now();
+        if (!firstBlock) firstBlock = now;
+        if (instant) return true;
+        int bytesPerSecond = std::max(1, format_.rate * format_.channels * std::max(1, format_.bits / 8));
+        TimePoint start = std::max(now, playEnd_);
+        playEnd_ = start + std::chrono::microseconds(static_cast<int64_t>(length) * 1000000 / bytesPerSecond);
+        ends_.push_back(playEnd_);
+        return true;
+    }
+    int blocksInFlight() override {
+        TimePoint now = SteadyClock::now();
+        while (!ends_.empty() && ends_.front() <= now) ends_.pop_front();
+        return static_cast<int>(ends_.size());
+    }
+    void reset() override {
+        if (!ends_.empty() && !resetAt) resetAt = SteadyClock::now();
+        ends_.clear();
+        playEnd_ = SteadyClock::now();
+    }
+    // The moment the device went quiet: its reset, or the end of the last block it played.
+    TimePoint quietAt() const { return resetAt ? *resetAt : playEnd_; }
+    void rewind() {
+        firstBlock.reset();
+        resetAt.reset();
+        ends_.clear();
+        playEnd_ = SteadyClock::now();
+    }
+
+    bool instant = true;
+    std::optional<TimePoint> firstBlock, resetAt;
+
+private:
+    WaveFormat format_;
+    TimePoint playEnd_ = SteadyClock::now();
+    std::deque<TimePoint> ends_;
+};
+
+// One key ("x") that arrives at a chosen moment.
+class TimedKey : public KeyInput {
+public:
+    TimedKey() {
+        std::vector<ScriptedKey> k;
+        std::string error;
+        parseKeyScript("x", k, error);
+        events_ = k.at(0).events;
+    }
+    void poll(std::vector<KeyEvent>& events) override {
+        if (arrival_ && !delivered_ && SteadyClock::now() >= *arrival_) {
+            events.insert(events.end(), events_.begin(), events_.end());
+            delivered_ = true;
+        }
+    }
+    bool waitForKey(std::vector<KeyEvent>&) override { return false; }
+    void arm(std::optional<TimePoint> at) {
+        arrival_ = at;
+        delivered_ = false;
+    }
+
+private:
+    std::vector<KeyEvent> events_;
+    std::optional<TimePoint> arrival_;
+    bool delivered_ = false;
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// espeak-ng's time from start to the first bytes of audio on its standard output, in ms; < 0
+// when it cannot be run.
+double espeakFirstBytesMs(const std::string& utf8Text) {
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return -1;
+    TimePoint t0 = SteadyClock::now();
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        dup2(pipeFd[1], 1);
+        close(pipeFd[0]);
+        close(pipeFd[1]);
+        execlp("espeak-ng", "espeak-ng", "-v", "pt-br", "--stdout", utf8Text.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFd[1]);
+    char buf[4096];
+    double first = -1;
+    ssize_t n;
+    while ((n = read(pipeFd[0], buf, sizeof buf)) > 0)
+        if (first < 0) first = ms(SteadyClock::now() - t0);
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return first;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int reps = 20;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "--reps") reps = std::max(1, std::atoi(argv[++i]));
+
+    // The drive map and any settings live in a scratch folder, never the user's own.
+    std::string home = (std::filesystem::temp_directory_path() / "oralix-latency-XXXXXX").string();
+    if (!mkdtemp(home.data())) return 1;
+    setenv("ORALIX_HOME", home.c_str(), 1);
+
+    const std::string text = "Hoje \xE9 dia 16 de 2026, 007 e 12-34.";
+    auto clock = makeSystemClock();
+    auto files = makeSystemFiles();
+    auto out = makeNullOutput();
+    TimedKey keys;
+    Console console(*out, keys, *clock);
+    TimedDevice device;
+    WaveQueue waves(device, console, *files);
+    SpeechLog log;
+    Settings settings;
+    Speech speech(console, log, waves, *files, settings);
+    DriveMap drives(settingsFolder() + "/drive_c");
+    speech.setDriveMap(drives);
+    BuiltinVoice voice(*files, speech, console,
+                       {[&](std::string_view section, std::string_view key) { return speech.readSetting(section, key); },
+                        [&](std::string_view name) { return drives.hostPath(name); }});
+    speech.setWordVoice(voice);
+    speech.startSpeech(0, "");
+
+    // 1. speak -> first block handed to the device.
+    std::vector<double> firsts;
+    for (int i = 0; i < reps + 2; ++i) {
+        device.rewind();
+        TimePoint t0 = SteadyClock::now();
+        speech.speak(text);
+        if (!device.firstBlock) {
+            std::printf("no sound reached the device: are the recordings under %s?\n", installationDataFolder().c_str());
+            std::filesystem::remove_all(home);
+            return 1;
+        }
+        if (i >= 2) firsts.push_back(ms(*device.firstBlock - t0));  // two warm-up runs
+    }
+
+    // 2. key -> device quiet, with the key arriving at moments spread over the sentence.
+    device.instant = false;
+    std::vector<double> silences;
+    int keyRuns = std::max(5, reps / 2);
+    for (int i = 0; i < keyRuns; ++i) {
+        while (console.keyWaiting()) console.nextKey();
+        device.rewind();
+        TimePoint t0 = SteadyClock::now();
+        TimePoint arrival = t0 + std::chrono::milliseconds(100 + 2900 * i / keyRuns);
+        keys.arm(arrival);
+        speech.speak(text);
+        speech.waitUntilSilent();
+        double quiet = ms(device.quietAt() - arrival);
+        silences.push_back(std::max(0.0, quiet));
+        keys.arm(std::nullopt);
+    }
+    while (console.keyWaiting()) console.nextKey();
+
+    // 3. espeak-ng's first bytes.
+    std::vector<double> espeak;
+    std::string utf8 = cp1252ToUtf8(text);
+    for (int i = 0; i < std::max(3, reps / 2); ++i) {
+        double t = espeakFirstBytesMs(utf8);
+        if (t < 0) {
+            espeak.clear();
+            break;
+        }
+        espeak.push_back(t);
+    }
+    std::filesystem::remove_all(home);
+
+    const double blockMs = 8192.0 * 1000.0 / 11025.0;  // one block of 8-bit mono at 11,025/s
+    double first = median(firsts), silence = median(silences);
+    double worstSilence = *std::max_element(silences.begin(), silences.end());
+    std::printf("text: \"%s\"\n\n", utf8.c_str());
+    std::printf("%-44s %10.2f ms (median of %d)\n", "ours: speak -> first block on the device", first, reps);
+    std::printf("%-44s %10.2f ms (median of %d, worst %.2f ms)\n", "ours: key -> device reset or quiet", silence, keyRuns,
+                worstSilence);
+    if (espeak.empty()) {
+        std::printf("%-44s %10s\n", "espeak-ng -v pt-br --stdout: first bytes", "not found");
+    } else {
+        double e = median(espeak);
+        std::printf("%-44s %10.2f ms (median of %zu)\n\n", "espeak-ng -v pt-br --stdout: first bytes", e, espeak.size());
+        std::printf("first sample, ours/espeak-ng: %.4f (target < 0.1: %s)\n", first / e, first / e < 0.1 ? "met" : "MISSED");
+        std::printf("silence after a key, ours/espeak-ng first bytes: %.4f\n", silence / e);
+    }
+    std::printf("silence after a key, worst/one block (%.0f ms): %.4f (target <= 1: %s)\n", blockMs, worstSilence / blockMs,
+                worstSilence <= blockMs ? "met" : "MISSED");
+    return 0;
+}
