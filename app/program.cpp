@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/paths.h"
+#include "platform/recorder_feed.h"
 #include "platform/sdl_audio_output.h"
 #include "platform/terminal_front_end.h"
 #include "platform/window_front_end.h"
@@ -77,6 +78,13 @@ int runProgram(const Options& options, std::string_view programName, const std::
             return kExitUsage;
         }
     }
+    // Each stream writes to the recorder through a feed of its own, in the format it opened.
+    std::unique_ptr<RecorderFeed> speechFeed, toneFeed, mediaFeed;
+    if (recorder) {
+        speechFeed = std::make_unique<RecorderFeed>(*recorder);
+        toneFeed = std::make_unique<RecorderFeed>(*recorder);
+        mediaFeed = std::make_unique<RecorderFeed>(*recorder);
+    }
 
     Settings settings;
     std::string ini;
@@ -122,11 +130,11 @@ int runProgram(const Options& options, std::string_view programName, const std::
     ScriptedKeyInput scriptedKeys(*clock, std::move(keys));
     Console console(*output, frontKeys ? *frontKeys : scriptedKeys, *clock);
     applyDisplaySettings(console.screen(), display);
-    TonePlayer tones(recorder ? static_cast<AudioOutput&>(*recorder) : *toneDevice, *clock);
+    TonePlayer tones(recorder ? static_cast<AudioOutput&>(*toneFeed) : *toneDevice, *clock);
     console.keyTranslator().setToneSink(tones);
     console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
-    WaveQueue waves(recorder ? static_cast<AudioOutput&>(*recorder) : *speechDevice, console, *files);
+    WaveQueue waves(recorder ? static_cast<AudioOutput&>(*speechFeed) : *speechDevice, console, *files);
     Speech speech(console, log, waves, *files, settings);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.
@@ -143,7 +151,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
         System sys(*clock, *files, console, speech, settings);
         Interpreter& in = sys.interp;
         // Media files play on a stream of their own beside speech (the recorder takes all).
-        sys.media.setOutput(recorder ? recorder.get() : mediaDevice.get());
+        sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());
         // Words are spoken by the built-in voice.
         BuiltinVoice voice(*files, speech, console,
                            {[&](std::string_view section, std::string_view key) { return speech.readSetting(section, key); },

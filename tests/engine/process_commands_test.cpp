@@ -166,6 +166,19 @@ TEST_F(ChildStreamsTest, EchoThroughCatAndTheJoiningRules) {
     }
 }
 
+TEST_F(ChildStreamsTest, LeConsoleReadsTheAnswerToALineSent) {
+    // Answers the line it reads (without the CR of CR LF) on standard output, without a newline.
+    writeFile("eco.sh", "#!/bin/sh\nread l\nprintf 'eco:%s' \"$(printf '%s' \"$l\" | tr -d '\\r')\"\n", true);
+    ScriptRun& r = start();
+    ASSERT_EQ(r.run("executa \"eco.sh\" &&&\nle console $antes\nenviacmd \"a\"").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.var("$antes"), "") << "nothing written yet: empty, and no wait";
+    ProcessLauncher& p = r.sys().programs;
+    ASSERT_TRUE(eventually([&] { return p.hasEnded(p.childPid()); }));
+    ASSERT_EQ(r.run("le console $r\nle console $depois").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.var("$r"), "eco:a\r\n\r\n") << "output, CR LF, no error text, CR LF";
+    EXPECT_EQ(r.var("$depois"), "");
+}
+
 TEST_F(ChildStreamsTest, WritingToAnEndedChildIsHarmless) {
     ScriptRun& r = start();
     ASSERT_EQ(r.run("executa \"true\" &&&").outcome, Outcome::NormalEnd);

@@ -2,10 +2,13 @@
 // through the recorder sink and a device that plays in step with the manual clock.
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
 
 #include "base/wave_header.h"
 #include "platform/audio_output.h"
+#include "platform/sound_file.h"
 #include "tests/engine/process_fixture.h"
 
 namespace oralix::testing {
@@ -103,6 +106,77 @@ TEST_F(Toca, TheAmpersandFormReturnsAtOnce) {
     ScriptRun& missing = start();
     EXPECT_EQ(missing.run("toca \"nada.wav\"\ntoca \"nada.wav\" &").outcome, Outcome::NormalEnd)
         << "media errors are not the command's";
+}
+
+// Writes a second of a stereo 22050 Hz tone as Ogg Vorbis; false when this libsndfile cannot.
+bool writeOggFile(const std::string& path) {
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 2;
+    info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f) return false;
+    std::vector<short> s(22050 * 2);
+    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<short>(std::lround(std::sin(static_cast<double>(i / 2) * 0.05) * 8000));
+    bool ok = sf_writef_short(f, s.data(), 22050) == 22050;
+    return sf_close(f) == 0 && ok;
+}
+
+TEST_F(Toca, AnOggFileIsDecodedAndAWaitingKeyIsTaken) {
+    ASSERT_TRUE(writeOggFile(path("musica.ogg")));
+    DecodedSound expected;
+    std::string error;
+    ASSERT_TRUE(decodeSoundFile(path("musica.ogg"), expected, error)) << error;
+    ASSERT_EQ(expected.channels, 2);
+    ASSERT_GT(expected.frames(), 20000u);
+
+    ScriptRun& r = start();
+    WaveRecorder recorder(path("rec.wav"));
+    r.sys().media.setOutput(&recorder);
+    r.setKeys("a");
+    ASSERT_EQ(r.run("toca \"MUSICA.OGG\"").outcome, Outcome::NormalEnd);
+    std::string wave = recorder.waveFile();
+    EXPECT_EQ(wave.substr(0, 44), pcmWaveHeader(22050, 16, 2, static_cast<uint32_t>(expected.samples.size() * 2)));
+    EXPECT_EQ(wave.substr(44), std::string(reinterpret_cast<const char*>(expected.samples.data()), expected.samples.size() * 2));
+    EXPECT_FALSE(r.sys().console.keyWaiting()) << "the key is consumed";
+
+    // On a device that takes its time, the key stops the sound at the next check.
+    ScriptRun& k = start();
+    ClockedOutput device(k.clock());
+    k.sys().media.setOutput(&device);
+    k.setKeys("{wait 150}x");
+    ASSERT_EQ(k.run("toca \"musica.ogg\"").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(elapsed(), 200);
+    EXPECT_EQ(device.blocksInFlight(), 0);
+    EXPECT_FALSE(k.sys().console.keyWaiting());
+}
+
+TEST_F(Toca, TheStatusOfAnAsynchronousPlay) {
+    writeFile("som.wav", waveFile(8000, 4000));
+    ScriptRun& r = start();
+    ClockedOutput device(r.clock());
+    r.sys().media.setOutput(&device);
+    // "play FILE" opens the file under its own name for the time it plays.
+    ASSERT_EQ(r.run("toca \"som.wav\" &\nmci r \"status som.wav mode\"\nmci m \"status myfile mode\"").outcome,
+              Outcome::NormalEnd);
+    EXPECT_EQ(r.var("r"), "playing");
+    EXPECT_NE(r.var("m"), "playing") << "the alias of the waiting form is not open";
+    r.clock().advance(300);
+    ASSERT_EQ(r.run("mci r \"status som.wav position\"").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.var("r"), "300");
+    r.clock().advance(300);
+    ASSERT_EQ(r.run("mci r \"status som.wav mode\"").outcome, Outcome::NormalEnd);
+    EXPECT_NE(r.var("r"), "playing") << "it has ended and closed itself";
+    // While the waiting form plays, its alias answers.
+    ScriptRun& w = start();
+    ClockedOutput device2(w.clock());
+    w.sys().media.setOutput(&device2);
+    std::string answer;
+    ASSERT_EQ(w.sys().media.send("open \"som.wav\" alias myfile", answer), 0) << answer;
+    ASSERT_EQ(w.sys().media.send("play myfile", answer), 0) << answer;
+    ASSERT_EQ(w.run("mci r \"status myfile mode\"").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(w.var("r"), "playing");
+    w.sys().media.setOutput(nullptr);  // the device goes before the run does
 }
 
 using Mci = TempFolderRun;

@@ -6,6 +6,7 @@
 #include "base/little_endian.h"
 
 #include "platform/audio_output.h"
+#include "platform/recorder_feed.h"
 
 namespace oralix {
 namespace {
@@ -28,6 +29,23 @@ TEST(WaveRecorder, KeepsTheFirstFormatAndConvertsLaterSounds) {
     ASSERT_EQ(u32(w, 40), 5u);
     EXPECT_EQ(w.substr(44), std::string("\x01\x02\x03", 3) + std::string("\xA0\x80", 2));
     EXPECT_NE(r.open({0, 8, 1}), 0) << "a format no device has is refused";
+}
+
+TEST(RecorderFeed, EachStreamIsTakenInItsOwnFormatWhateverOpenedLast) {
+    WaveRecorder r("x.wav");
+    RecorderFeed speech(r), media(r);
+    ASSERT_EQ(speech.open({11025, 8, 1}), 0);
+    ASSERT_EQ(media.open({11025, 16, 1}), 0);  // opened after speech, written to after speech's next block
+    const uint8_t a[] = {1, 2};
+    const uint8_t b[] = {0x00, 0x90, 0x00, 0x70};
+    EXPECT_TRUE(speech.write(a, 2));
+    EXPECT_TRUE(media.write(b, 4));
+    EXPECT_TRUE(speech.write(a, 1));
+    std::string w = r.waveFile();
+    ASSERT_EQ(u32(w, 40), 5u);
+    EXPECT_EQ(w.substr(44), std::string("\x01\x02\x10\xF0\x01", 5));
+    speech.close();
+    EXPECT_FALSE(speech.write(a, 1)) << "closed: nothing taken";
 }
 
 }  // namespace
