@@ -1,6 +1,8 @@
 // Key queue and plain line reader of the console.
 #include "console/console.h"
 
+#include <algorithm>
+
 #include "base/cp1252.h"
 
 namespace oralix {
@@ -53,6 +55,21 @@ void Console::drawBitmapAt(int x, int y) {
 void Console::removeBitmap() {
     bitmap_ = {};
     if (display_) display_->removePicture();
+}
+
+void Console::showEnlargedEcho(std::string_view before, std::string_view marked, std::string_view after,
+                               int textColour, int backgroundColour, int cursorColour, int magnification, int row) {
+    if (!display_) return;
+    Display::EnlargedEcho echo;
+    echo.before.assign(before);
+    echo.marked.assign(marked.substr(0, 1));
+    echo.after.assign(after);
+    echo.text = screen_.colour(textColour);
+    echo.background = screen_.colour(backgroundColour);
+    echo.cursor = screen_.colour(cursorColour);
+    echo.magnification = std::clamp(magnification, 1, 10);
+    echo.row = std::clamp(row, 1, Screen::kRows) - 1;
+    display_->showEnlargedEcho(echo);
 }
 
 void Console::attachDisplay(Display* display) {

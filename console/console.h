@@ -67,6 +67,15 @@ public:
     void drawBitmapAt(int x, int y);
     void removeBitmap();
 
+    // The enlarged echo on the display: the three parts of the text, the colours as console
+    // colour numbers (through the colour map and palette), the magnification 1-10 and the row
+    // (1-based) it starts on. Without a display nothing is drawn.
+    void showEnlargedEcho(std::string_view before, std::string_view marked, std::string_view after, int textColour,
+                          int backgroundColour, int cursorColour, int magnification, int row = 1);
+    void hideEnlargedEcho() {
+        if (display_) display_->hideEnlargedEcho();
+    }
+
     // Clipboard text: the desktop's when the display has one, else the console's own.
     void putClipboardText(std::string_view text) {
         if (!display_ || !display_->putClipboardText(text)) clipboard_.assign(text);

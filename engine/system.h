@@ -34,8 +34,11 @@ public:
             if (folder && !folder->empty()) drives.setDrive(letter, *folder);
         }
         // Ctrl+Alt+F9 in the line editor and in menus enters screen review.
-        editor.screenReview = [this] { screenReview(this->console, this->speech, review); };
+        editor.screenReview = [this] { screenReview(this->console, this->speech, review, &editor.enlargedEcho()); };
         interp.menu.screenReview = editor.screenReview;
+        // The menu shows each spoken item in the editor's enlarged echo.
+        interp.menu.drawEnlargedEcho = [this](std::string_view text, int cursor) { editor.drawEnlargedEcho(text, cursor); };
+        interp.menu.removeEnlargedEcho = [this] { editor.removeEnlargedEcho(); };
         readChildOutput = [this] { return programs.readChildOutput(); };
     }
     System(const System&) = delete;

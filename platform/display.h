@@ -33,6 +33,20 @@ public:
         (void)pixels, (void)width, (void)height, (void)x, (void)y;
     }
     virtual void removePicture() {}
+    // The enlarged echo for low-vision users: a strip over the text from the top of `row`
+    // (0-based) in a font `magnification` times the cell size, showing `before` and `after` in
+    // the text colour and `marked` (one character or none) between them in the cursor colour,
+    // all on the background colour. It stays over the text until hidden; a display without
+    // fonts of its own (the terminal, whose own zoom serves instead) ignores it.
+    struct EnlargedEcho {
+        std::string before, marked, after;
+        Rgb text, background, cursor;
+        int magnification = 1;
+        int row = 0;
+    };
+    virtual void showEnlargedEcho(const EnlargedEcho& echo) { (void)echo; }
+    // Removes the strip so the text under it shows again.
+    virtual void hideEnlargedEcho() {}
     // True when the display draws on the terminal of standard input and output.
     virtual bool usesTerminal() const { return false; }
     // Hands the terminal, as it was before the program took it, to a program started in view,

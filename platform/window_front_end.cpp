@@ -5,7 +5,10 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <strings.h>
 
 #include "base/cp1252.h"
@@ -37,6 +40,17 @@ std::string fontFile(const std::string& family, bool exactFamily) {
         FcPatternDestroy(match);
     }
     return file;
+}
+
+// The font of that file at the largest size whose line fits `height` pixels.
+TTF_Font* openFitted(const std::string& file, int height) {
+    TTF_Font* font = TTF_OpenFont(file.c_str(), height);
+    if (font && TTF_FontHeight(font) > height) {
+        int size = height * height / TTF_FontHeight(font);
+        TTF_CloseFont(font);
+        font = TTF_OpenFont(file.c_str(), size > 4 ? size : 4);
+    }
+    return font;
 }
 
 VKey keyOf(SDL_Keycode k) {
@@ -86,9 +100,17 @@ struct WindowFrontEnd::Impl {
     bool closed = false;
     SDL_Surface* picture = nullptr;  // drawn over the text at (pictureX, pictureY)
     int pictureX = 0, pictureY = 0;
+    std::string fontPath;  // the console font's file, for the enlarged echo's font
+    bool bold = false;
+    std::optional<EnlargedEcho> echo;  // drawn over the text and the picture while set
+    SDL_Surface* echoStrip = nullptr;  // the echo as drawn, rendered when it changes
+    TTF_Font* echoFont = nullptr;      // the console font at echoFontScale times its size
+    int echoFontScale = 0;
 
     ~Impl() {
         if (picture) SDL_FreeSurface(picture);
+        if (echoStrip) SDL_FreeSurface(echoStrip);
+        if (echoFont) TTF_CloseFont(echoFont);
         if (font) TTF_CloseFont(font);
         if (window) SDL_DestroyWindow(window);
         if (TTF_WasInit()) TTF_Quit();
@@ -114,7 +136,7 @@ struct WindowFrontEnd::Impl {
     }
 
     void drawCaret(SDL_Surface* s) {
-        if (!caretVisible) return;
+        if (!caretVisible || echoCoversRow(caretRow)) return;  // the echo marks the place instead
         int y = caretRow * cellHeight + ascent;
         if (y + 2 > (caretRow + 1) * cellHeight) y = (caretRow + 1) * cellHeight - 2;
         SDL_Rect r{caretColumn * cellWidth, y, cellWidth, 2};
@@ -127,6 +149,63 @@ struct WindowFrontEnd::Impl {
         SDL_BlitSurface(picture, nullptr, s, &at);
     }
 
+    // The console font at m times its size, fitted to cells m times as high; the plain font
+    // when a larger one cannot be opened.
+    TTF_Font* fontAtScale(int m) {
+        if (m <= 1) return font;
+        if (echoFont && echoFontScale == m) return echoFont;
+        if (echoFont) TTF_CloseFont(echoFont);
+        echoFont = openFitted(fontPath, cellHeight * m);
+        echoFontScale = m;
+        if (!echoFont) return font;
+        if (bold) TTF_SetFontStyle(echoFont, TTF_STYLE_BOLD);
+        return echoFont;
+    }
+
+    // Renders the strip of the enlarged echo once: each character fitted to a cell m times the
+    // console's, from the left edge of the window, cut at the window's right edge.
+    void renderEcho() {
+        if (echoStrip) SDL_FreeSurface(echoStrip);
+        echoStrip = nullptr;
+        if (!echo) return;
+        int m = echo->magnification;
+        TTF_Font* f = fontAtScale(m);
+        int w = cellWidth * m, h = cellHeight * m;
+        size_t chars = echo->before.size() + echo->marked.size() + echo->after.size();
+        int width = static_cast<int>(std::min<size_t>(chars * static_cast<size_t>(w), kColumns * static_cast<size_t>(cellWidth)));
+        if (width <= 0) return;
+        echoStrip = SDL_CreateRGBSurfaceWithFormat(0, width, h, 32, SDL_PIXELFORMAT_RGB888);
+        if (!echoStrip) return;
+        SDL_FillRect(echoStrip, nullptr, mapped(echoStrip, echo->background));
+        int x = 0;
+        auto put = [&](std::string_view text, Rgb fg) {
+            for (char c : text) {
+                if (x >= echoStrip->w) return;
+                SDL_Rect r{x, 0, w, h};
+                x += w;
+                if (c == ' ') continue;
+                std::string utf8 = cp1252ToUtf8(std::string_view(&c, 1));
+                if (SDL_Surface* g = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{fg.r, fg.g, fg.b, 255})) {
+                    SDL_BlitScaled(g, nullptr, echoStrip, &r);
+                    SDL_FreeSurface(g);
+                }
+            }
+        };
+        put(echo->before, echo->text);
+        put(echo->marked, echo->cursor);
+        put(echo->after, echo->text);
+    }
+
+    void drawEcho(SDL_Surface* s) {
+        if (!echo || !echoStrip) return;
+        SDL_Rect at{0, echo->row * cellHeight, echoStrip->w, echoStrip->h};
+        SDL_BlitSurface(echoStrip, nullptr, s, &at);
+    }
+
+    bool echoCoversRow(int row) const {
+        return echo && row >= echo->row && row < echo->row + echo->magnification;
+    }
+
     void redrawAll() {
         SDL_Surface* s = surface();
         if (!s) return;
@@ -134,6 +213,7 @@ struct WindowFrontEnd::Impl {
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c) drawCell(s, r, c);
         drawPicture(s);
+        drawEcho(s);
         drawCaret(s);
         SDL_UpdateWindowSurface(window);
     }
@@ -263,17 +343,14 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowOptions& option
     impl->cellHeight = options.cellHeight > 0 ? options.cellHeight : work.h * 28 / 734;
     if (impl->cellWidth < 4) impl->cellWidth = 4;
     if (impl->cellHeight < 8) impl->cellHeight = 8;
-    impl->font = TTF_OpenFont(file.c_str(), impl->cellHeight);
-    if (impl->font && TTF_FontHeight(impl->font) > impl->cellHeight) {
-        int size = impl->cellHeight * impl->cellHeight / TTF_FontHeight(impl->font);
-        TTF_CloseFont(impl->font);
-        impl->font = TTF_OpenFont(file.c_str(), size > 4 ? size : 4);
-    }
+    impl->font = openFitted(file, impl->cellHeight);
+    impl->fontPath = file;
     if (!impl->font) {
         error = "cannot open the font " + file + ": " + TTF_GetError();
         return nullptr;
     }
-    if (options.weight >= 600) TTF_SetFontStyle(impl->font, TTF_STYLE_BOLD);
+    impl->bold = options.weight >= 600;
+    if (impl->bold) TTF_SetFontStyle(impl->font, TTF_STYLE_BOLD);
     impl->ascent = TTF_FontAscent(impl->font);
     Uint32 flags = SDL_WINDOW_SHOWN | (options.maximised ? SDL_WINDOW_MAXIMIZED : 0);
     impl->window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kColumns * impl->cellWidth,
@@ -295,6 +372,8 @@ void WindowFrontEnd::drawRun(int row, int column, std::string_view chars, Rgb fg
         impl_->cells[row][c] = {chars[i], fg, bg};
         if (s) impl_->drawCell(s, row, c);
     }
+    // Text written under the enlarged echo stays hidden by it until the echo is removed.
+    if (s && impl_->echoCoversRow(row)) impl_->drawEcho(s);
 }
 
 void WindowFrontEnd::present() {
@@ -306,7 +385,10 @@ void WindowFrontEnd::present() {
 
 void WindowFrontEnd::setCaret(bool visible, int column, int row) {
     SDL_Surface* s = impl_->surface();
-    if (s && impl_->caretVisible) impl_->drawCell(s, impl_->caretRow, impl_->caretColumn);  // the caret's cell again
+    if (s && impl_->caretVisible) {
+        impl_->drawCell(s, impl_->caretRow, impl_->caretColumn);  // the caret's cell again
+        if (impl_->echoCoversRow(impl_->caretRow)) impl_->drawEcho(s);
+    }
     impl_->caretVisible = visible;
     impl_->caretColumn = column < kColumns ? column : kColumns - 1;
     impl_->caretRow = row < kRows ? row : kRows - 1;
@@ -363,6 +445,23 @@ void WindowFrontEnd::showPicture(const std::vector<Rgb>& pixels, int width, int 
 void WindowFrontEnd::removePicture() {
     if (impl_->picture) SDL_FreeSurface(impl_->picture);
     impl_->picture = nullptr;
+    impl_->redrawAll();  // the text under it comes back
+}
+
+void WindowFrontEnd::showEnlargedEcho(const EnlargedEcho& echo) {
+    impl_->echo = echo;
+    impl_->renderEcho();
+    if (SDL_Surface* s = impl_->surface()) {
+        impl_->drawEcho(s);
+        impl_->drawCaret(s);
+        SDL_UpdateWindowSurface(impl_->window);
+    }
+}
+
+void WindowFrontEnd::hideEnlargedEcho() {
+    if (!impl_->echo) return;
+    impl_->echo.reset();
+    impl_->renderEcho();
     impl_->redrawAll();  // the text under it comes back
 }
 

@@ -37,6 +37,8 @@ public:
     void setMinimised(bool minimised) override;
     void showPicture(const std::vector<Rgb>& pixels, int width, int height, int x, int y) override;
     void removePicture() override;
+    void showEnlargedEcho(const EnlargedEcho& echo) override;
+    void hideEnlargedEcho() override;
 
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;

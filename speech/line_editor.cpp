@@ -499,12 +499,16 @@ EnlargedEchoLayout LineEditor::enlargedEchoLayout(std::string_view text, int cur
 }
 
 void LineEditor::drawEnlargedEcho(std::string_view text, int cursor) {
-    if (speech_.lowVision().magnification == 0) return;
-    // The console has no surface for an enlarged font yet: the layout (and the echo's own
-    // scrolling) is kept up to date so that a display layer can paint it.
-    enlargedEchoLayout(text, cursor);
+    const LowVisionSettings& lv = speech_.lowVision();
+    if (lv.magnification == 0) return;
+    EnlargedEchoLayout layout = enlargedEchoLayout(text, cursor);
+    console_.showEnlargedEcho(layout.before, layout.marked, layout.after, lv.textColour, lv.backgroundColour,
+                              lv.cursorColour, lv.magnification);
 }
 
-void LineEditor::removeEnlargedEcho() {}
+void LineEditor::removeEnlargedEcho() {
+    if (speech_.lowVision().magnification == 0) return;
+    console_.hideEnlargedEcho();
+}
 
 }  // namespace oralix

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "speech/enlarged_echo.h"
 #include "speech/speech.h"
 
 namespace oralix {
@@ -39,6 +40,8 @@ public:
     EnlargedEchoLayout enlargedEchoLayout(std::string_view text, int cursor);
     void drawEnlargedEcho(std::string_view text, int cursor);
     void removeEnlargedEcho();
+    // The same echo for screen review and menus.
+    EnlargedEcho& enlargedEcho() { return echo_; }
 
     // Ctrl+Alt+F9: screen review. Connected by whoever owns the screen review mode; while
     // unset the key does nothing and editing goes on.
@@ -63,8 +66,20 @@ private:
     void draw(const Field& f);
     void writeAt(int column, int row, std::string_view text);
 
+    // Hands draw and remove of the EnlargedEcho interface to the editor's own echo.
+    class Echo : public EnlargedEcho {
+    public:
+        explicit Echo(LineEditor& editor) : editor_(editor) {}
+        void draw(std::string_view text, int cursor) override { editor_.drawEnlargedEcho(text, cursor); }
+        void remove() override { editor_.removeEnlargedEcho(); }
+
+    private:
+        LineEditor& editor_;
+    };
+
     Console& console_;
     Speech& speech_;
+    Echo echo_{*this};
     int echoFirstShown_ = 1;  // the enlarged echo's own scrolling, kept between calls
 };
 

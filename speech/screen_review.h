@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "speech/enlarged_echo.h"
+
 namespace oralix {
 
 class Console;
@@ -18,17 +20,6 @@ struct ScreenReviewState {
     std::string searchText;
 };
 
-// The enlarged echo of the row under review, for low-vision users: the line editor's enlarged
-// echo provides it; without one nothing is drawn.
-class EnlargedEcho {
-public:
-    virtual ~EnlargedEcho() = default;
-    // Shows the text large, with the character before `cursor` (1-based) marked.
-    virtual void draw(std::string_view text, int cursor) = 0;
-    // Removes the echo so that the screen under it shows again.
-    virtual void remove() = 0;
-};
-
 // Runs the review mode until Escape. On entry it plays the edge tone and puts the review cursor
 // at the console cursor; every key is then a review command (arrows, Home/End, Page Up/Down,
 // F1 word, Ctrl+F1 field, Tab/Shift+Tab fields, Ctrl+arrows words, F5/Ctrl+F5 search, F6 go to
@@ -36,6 +27,8 @@ public:
 // commands I/T/F + T/L/C). Escape plays the edge tone twice and puts the console cursor back
 // where it was. Called with the caller's own keys stopped (the line editor and the menu widget
 // call it on Ctrl+Alt+F9 and go on when it returns). Throws ConsoleClosed like any key read.
+// The enlarged echo of the row under review is drawn on `echo` (the line editor's); without
+// one nothing is drawn.
 void screenReview(Console& console, Speech& speech, ScreenReviewState& state, EnlargedEcho* echo = nullptr);
 
 // The text and cursor the enlarged echo shows for a row: the row without its leading spaces,

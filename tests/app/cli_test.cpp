@@ -150,3 +150,59 @@ TEST_F(Cli, AudioFileIsAValidWave) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text input and output commands as a user's script meets them: what reaches standard output,
+// the speech log and the screen, and the exit status.
+TEST_F(Cli, TextCommandsThroughTheExecutable) {
+    struct Case {
+        const char* script;
+        const char* keys;
+        int status;
+        std::string out;     // standard output starts with this
+        std::string speech;  // the speech log before the closing announcement or the error report
+        int dumpRow;         // 0: the screen is not looked at
+        std::string dumpLine;
+    } cases[] = {
+        {"seja x \"segredo\"\nescreve mudox\n", "", 0, "segredo\r\n", "", 0, ""},
+        {"escreve \"a\" \"b\"\n", "", 0, "ab\r\n", "speak: ab\n", 0, ""},
+        {"escreve\nescreve &\nescreve mudo \"z\"\n", "", 0, "\r\n\r\nz\r\n", "speak: \nspeak: \n", 3, "z"},
+        {"escreve \"x\" %\nescreve mudo \"nunca\"\n", "{Enter}", 1, "x\r\n", "speak: x\n", 0, ""},
+        {"falahora \"7:30\"\n", "{Enter}", 1, "", "", 0, ""},
+        {"seja h \"07:30\"\nfalahora h\n", "", 0, "", "speak: sete horas trinta minutos\n", 0, ""},
+        {"tela @ 5 , 3\nescreve mudo \"x\"\n", "", 0, "x\r\n", "", 3, "    x"},
+        {"tela @5\n", "{Enter}", 1, "", "", 0, ""},
+        {"tela normal\nescreve mudo \"ok\"\n", "", 0, "ok\r\n", "", 0, ""},
+        {"le tecla k\nescreve mudo k\n", "{Ctrl+Right}", 0, "010#0#116\r\n", "char: 0\n", 0, ""},
+        {"le mudo $opcao &\nescreve mudo $opcao\n", "{Enter}", 0, "#13\r\n", "", 0, ""},
+        {"le senha s\nescreve mudo \"[\" s \"]\"\n", "abc{Enter}", 0, "\r\n[abc]\r\n", "", 0, ""},
+        {"abre #1 \"t.txt\" &\nescreve #1 \"um\"\nfecha #1\nabre #1 \"t.txt\"\nle #1 v\nseja v \"x\"\nle #1 v\n"
+         "checa s\nescreve mudo \"[\" v \"] \" s\n",
+         "", 0, "[] 1\r\n", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        write("s.txt", c.script);
+        fs::remove(dir_ / "fala.txt");
+        fs::remove(dir_ / "tela.txt");
+        Outcome r = run("roteirix", std::string("--headless --audio none --keys '") + c.keys +
+                                        "' --speech-log fala.txt --screen-dump tela.txt s.txt");
+        EXPECT_EQ(r.status, c.status) << c.script << r.err;
+        EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.script;
+        // A normal end is announced; a failure is followed by its report.
+        std::string speech = slurp(dir_ / "fala.txt");
+        if (c.status == 0) {
+            EXPECT_EQ(speech, c.speech + "speak: Fim do script\n") << c.script;
+        } else {
+            EXPECT_EQ(speech.substr(0, c.speech.size()), c.speech) << c.script;
+        }
+        if (c.dumpRow > 0) {
+            std::istringstream dump(slurp(dir_ / "tela.txt"));
+            std::string line;
+            for (int i = 0; i < c.dumpRow; ++i) std::getline(dump, line);
+            EXPECT_EQ(line, c.dumpLine) << c.script;
+        }
+    }
+}
+
+}  // namespace

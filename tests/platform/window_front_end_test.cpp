@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -222,6 +223,145 @@ TEST(WindowFrontEnd, PictureOverTheTextAndClipboard) {
     ASSERT_TRUE(window->putClipboardText("c\xF3pia"));
     EXPECT_EQ(window->clipboardText().value_or(""), "c\xF3pia");
     XCloseDisplay(d);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of each colour in the rectangle [x0, x1) x [y0, y1) of the window.
+struct Count {
+    int matching = 0;
+    int total = 0;
+};
+Count countColour(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour) {
+    Count c;
+    XImage* image = XGetImage(d, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+    if (!image) return c;
+    for (int y = 0; y < y1 - y0; ++y)
+        for (int x = 0; x < x1 - x0; ++x) {
+            ++c.total;
+            if ((XGetPixel(image, x, y) & 0xFFFFFF) == colour) ++c.matching;
+        }
+    XDestroyImage(image);
+    return c;
+}
+
+// Polls until at least `least` pixels of the rectangle have the colour, or ten seconds pass.
+bool waitForPixels(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour, int least) {
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        if (countColour(d, w, x0, y0, x1, y1, colour).matching >= least) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST(WindowFrontEnd, EnlargedEchoStripOverTheText) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started";
+    setenv("DISPLAY", x.display().c_str(), 1);
+    std::string error;
+    oralix::WindowOptions options;
+    options.cellWidth = 10;
+    options.cellHeight = 20;
+    auto window = oralix::WindowFrontEnd::open(options, error);
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(window) << error;
+    window->setTitle("eco");
+    window->drawRun(1, 0, std::string(20, ' '), {255, 255, 255}, {0, 255, 0});
+    window->present();
+
+    XSetErrorHandler(ignoreXErrors);
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(10); !w && Clock::now() < end;) {
+        w = findWindow(d, DefaultRootWindow(d), "eco");
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_NE(w, 0u);
+    ASSERT_TRUE(waitForPixel(d, w, 5, 25, 0x00FF00)) << "the green cells of row 2 are drawn";
+
+    // Three times the cell: characters 30 x 60 from the top left, " a" then a red "W" then "bb".
+    oralix::Display::EnlargedEcho echo;
+    echo.before = " a";
+    echo.marked = "W";
+    echo.after = "bb";
+    echo.text = {255, 255, 0};
+    echo.background = {0, 0, 255};
+    echo.cursor = {255, 0, 0};
+    echo.magnification = 3;
+    window->showEnlargedEcho(echo);
+    EXPECT_TRUE(waitForPixel(d, w, 5, 25, 0x0000FF)) << "the strip lies over row 2";
+    EXPECT_GT(countColour(d, w, 30, 0, 60, 60, 0xFFFF00).matching, 30) << "the text before in the text colour";
+    EXPECT_GT(countColour(d, w, 60, 0, 90, 60, 0xFF0000).matching, 60) << "the marked character in the cursor colour";
+    EXPECT_EQ(countColour(d, w, 60, 0, 90, 60, 0xFFFF00).matching, 0);
+    EXPECT_EQ(countColour(d, w, 0, 0, 60, 60, 0xFF0000).matching, 0);
+    EXPECT_GT(countColour(d, w, 90, 0, 150, 60, 0xFFFF00).matching, 60) << "the text after in the text colour";
+    EXPECT_EQ(pixelAt(d, w, 175, 25), 0x00FF00u) << "beside the strip the text shows";
+
+    // Text written under the strip stays hidden until the echo goes.
+    window->drawRun(1, 0, "  ", {255, 255, 255}, {0, 255, 0});
+    window->present();
+    EXPECT_EQ(pixelAt(d, w, 5, 25), 0x0000FFu);
+    window->hideEnlargedEcho();
+    EXPECT_TRUE(waitForPixel(d, w, 5, 25, 0x00FF00)) << "the text under the strip comes back";
+    EXPECT_EQ(countColour(d, w, 0, 0, 150, 60, 0xFF0000).matching, 0);
+    XCloseDisplay(d);
+}
+
+TEST(WindowFrontEnd, EditingWithMagnificationShowsTheEnlargedEcho) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started";
+
+    std::string home = (fs::temp_directory_path() / "oralix-echo-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home.data()), nullptr);
+    std::ofstream(home + "/Oralix.ini") << "[VIDEO]\nLARGURALETRA=10\nALTURALETRA=20\n"
+                                           "[BAIXAVISAO]\nAMPLIACAO=2\nCORLETRA=14\nCORFUNDO=1\nCORCURSOR=4\n";
+    std::ofstream(home + "/s.txt") << "le x\nfim\n";
+
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("DISPLAY", x.display().c_str(), 1);
+        setenv("ORALIX_HOME", home.c_str(), 1);
+        std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
+        execl(bin.c_str(), bin.c_str(), "--window", "--audio", "none", (home + "/s.txt").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    XSetErrorHandler(ignoreXErrors);
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(20); !w && Clock::now() < end;) {
+        w = findWindow(d, DefaultRootWindow(d), "roteirix");
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(w, 0u) << "the window did not appear";
+    // The editor waits with the strip (blue, cells of 20 x 40) over the top of the window.
+    EXPECT_TRUE(waitForPixels(d, w, 0, 0, 800, 40, 0x0000FF, 20000)) << "the echo's background";
+
+    // The pointer in the window gives it the keyboard (no window manager here); W is typed.
+    XWindowAttributes a;
+    XGetWindowAttributes(d, w, &a);
+    Window child_;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child_);
+    XTestFakeMotionEvent(d, -1, rx + 400, ry + 300, CurrentTime);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    KeyCode shift = XKeysymToKeycode(d, XK_Shift_L), key = XKeysymToKeycode(d, XK_W);
+    XTestFakeKeyEvent(d, shift, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    XTestFakeKeyEvent(d, shift, False, CurrentTime);
+    XFlush(d);
+    EXPECT_TRUE(waitForPixels(d, w, 0, 0, 20, 40, 0xFF0000, 30)) << "the typed W in the cursor colour";
+    EXPECT_EQ(countColour(d, w, 20, 0, 800, 40, 0xFF0000).matching, 0) << "only the last typed one is marked";
+
+    XCloseDisplay(d);
+    fs::remove_all(home);
 }
 
 }  // namespace

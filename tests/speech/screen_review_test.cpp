@@ -293,6 +293,27 @@ TEST_F(ScreenReviewTest, GoToRowAndColumn) {
                    "speak: 25 80"}));
 }
 
+TEST_F(ScreenReviewTest, GoToRowAndColumnAtTheEdgesAndFindOnTheReviewRow) {
+    cursorAt(7, 7);
+    // Row 0 and column 0 are each brought back to 1 with the edge tone; column 81 is kept.
+    EXPECT_EQ(review({kF6, "0", "0", "0", "0", kWhere}),
+              (Log{"speak: Entre linha e coluna", "char: 48", "char: 48", "char: 48", "char: 48", "edge", "edge",
+                   "speak: 1 1"}));
+    EXPECT_EQ(review({kF6, "1", "2", "8", "1", kWhere}),
+              (Log{"speak: Entre linha e coluna", "char: 49", "char: 50", "char: 56", "char: 49", "speak: 12 81"}));
+    // A letter as the last of the four keys cancels too; the position stays.
+    EXPECT_EQ(review({kF6, "1", "2", "3", "a", kWhere}),
+              (Log{"speak: Entre linha e coluna", "char: 49", "char: 50", "char: 51", "edge", "edge", "speak: 7 7"}));
+
+    // On the review row a match after the review column is found; one before it is not.
+    put(1, 2, "dois e dois");
+    state.searchText = "dois";
+    cursorAt(3, 2);
+    EXPECT_EQ(review({kCtrlF5, kWhere}), (Log{"tick", "speak: 2 8"}));
+    cursorAt(9, 2);
+    EXPECT_EQ(review({kCtrlF5, kWhere}), (Log{"edge", "edge", "speak: 2 9"}));
+}
+
 TEST_F(ScreenReviewTest, CtrlCCopiesTheWholeScreen) {
     put(1, 1, "primeira");
     put(75, 25, "fim");
