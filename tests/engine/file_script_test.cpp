@@ -190,6 +190,10 @@ TEST_F(FileScript, NamesMatchExistingEntriesInAnyCase) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"x.reg", "z.reg"}));
     EXPECT_EQ(get("esquemas/x.reg"), "REGEDIT4\r\n[HKEY_CURRENT_USER\\AppEvents]\r\n");
+    // A name that ends in a separator is no new name for the file.
+    EXPECT_EQ(run("renomeia \"esquemas\\x.reg\" \"ESQUEMAS\\X.REG\\\""), 1);
+    EXPECT_EQ(run("renomeia \"esquemas\\x.reg\" \"ESQUEMAS\\X.REG\\\" &"), 0);
+    EXPECT_TRUE(fs::exists(work() / "esquemas" / "x.reg"));
 
     // After DIR TROCA relative names are taken from the new folder, found in any case too, and
     // BUSCA v DIR tells the folder as the script sees it.
