@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "tests/support/script_run.h"
 #include "tests/support/temp_home.h"
@@ -218,6 +221,49 @@ TEST_F(FileScript, NamesMatchExistingEntriesInAnyCase) {
     // The drive letter is written upper-case whatever case the script used.
     ASSERT_EQ(run("dir troca \"c:\\WORK\\esquemas\"\nbusca w DIR"), 0);
     EXPECT_EQ(r->var("w"), "C:\\work\\esquemas");
+}
+
+// The user's locale, set for one test and restored afterwards.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* lcAll) {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+            const char* v = getenv(name);
+            saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+            unsetenv(name);
+        }
+        setenv("LC_ALL", lcAll, 1);
+    }
+    ~NumericLocale() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(FileScript, ReadableSizesUseTheDecimalSeparatorOfTheUsersLocale) {
+    put("1536.bin", std::string(1536, 'a'));
+    put("500.bin", std::string(500, 'a'));
+    struct Case {
+        const char* locale;
+        std::string_view kb, bytes;
+    } cases[] = {
+        {"pt_BR.UTF-8", "1,50KB", "500,00 B"},
+        {"C", "1.50KB", "500.00 B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        NumericLocale locale(c.locale);
+        r = std::make_unique<ScriptRun>();
+        ASSERT_TRUE(r->sys().drives.changeDir("C:\\work"));
+        ASSERT_EQ(run("htamarq \"1536.bin\" h\nhtamarq \"500.bin\" $q"), 0);
+        EXPECT_EQ(r->var("h"), c.kb);
+        EXPECT_EQ(r->var("$q"), c.bytes);
+    }
 }
 
 }  // namespace
