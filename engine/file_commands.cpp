@@ -154,9 +154,10 @@ bool cmdRenomeia(System& sys, std::string_view rest, int) {
     std::string to = sys.drives.hostPath(*newName);
     if (!from.empty() && to == from) {
         // The new name differs only in case, so it found the file itself: rename it to the
-        // new name as written.
+        // new name as written. A new name that ends in a separator, "." or ".." names a folder,
+        // not this file.
         std::string_view written = std::string_view(*newName).substr(folderPartLength(*newName));
-        if (written.empty() || written == "." || written == "..") return true;
+        if (written.empty() || written == "." || written == "..") return tolerant;
         to = parentOf(from) + "/" + cp1252ToUtf8(written);
         if (to == from) return true;
     }
