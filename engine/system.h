@@ -16,7 +16,7 @@
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "speech/line_editor.h"
-#include "speech/media_control.h"
+#include "media/media_control.h"
 #include "speech/screen_review.h"
 #include "speech/speech.h"
 

@@ -17,7 +17,7 @@
 #include "console/settings.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
-#include "platform/link_opener.h"
+#include "platform/shell_opener.h"
 #include "speech/letter_voice.h"
 #include "speech/speech_log.h"
 #include "speech/speech_server.h"

@@ -21,7 +21,7 @@ const std::string kDefault = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Defa
 const std::string kExplorer = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\Explorer\\";
 const std::string kSuccess = "Configurado com sucesso.";
 
-struct Outcome {
+struct TimbrixOutcome {
     int status = -1;
     std::string out;     // what the program wrote, UTF-8
     std::string speech;  // the speech log, UTF-8
@@ -45,12 +45,12 @@ protected:
     std::string quoted(const fs::path& p) const { return "'" + p.string() + "'"; }
 
     // Runs timbrix with the keys (key-script syntax) and records its sound and speech.
-    Outcome timbrix(const std::string& keys) {
+    TimbrixOutcome timbrix(const std::string& keys) {
         std::ofstream(home_ / "keys.txt", std::ios::binary) << keys;
         std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " + ORALIX_BIN_DIR +
                           "/timbrix --headless --audio som.wav --speech-log fala.txt --keys-file keys.txt" +
                           " >out.txt 2>err.txt </dev/null";
-        Outcome r;
+        TimbrixOutcome r;
         int rc = std::system(cmd.c_str());
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         r.out = slurp(home_ / "out.txt");
@@ -95,7 +95,7 @@ const std::string kLeave = "{Esc}{Esc}s";
 
 TEST_F(Timbrix, AssignsPlaysAndRemovesTheSoundOfAnEvent) {
     writeSound("ding.wav");
-    Outcome r = timbrix(kToExclamation + "{Enter}C:\\sons\\ding.wav{Enter}t" + kLeave);
+    TimbrixOutcome r = timbrix(kToExclamation + "{Enter}C:\\sons\\ding.wav{Enter}t" + kLeave);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Informe o caminho do arquivo de som para Exclama\xC3\xA7\xC3\xA3o."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
@@ -121,18 +121,18 @@ TEST_F(Timbrix, AssignsPlaysAndRemovesTheSoundOfAnEvent) {
 TEST_F(Timbrix, AFreshStoreHasNoSoundsAndExplorerEventsUseTheirOwnRoot) {
     // Event 43 ("Mover ítem de menu") lives under the Explorer root.
     std::string keys = "{Enter}{End}{Enter}C:\\x.wav{Enter}" + kLeave;
-    Outcome first = timbrix("{Enter}t" + kLeave);
+    TimbrixOutcome first = timbrix("{Enter}t" + kLeave);
     EXPECT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find("N\xC3\xA3o h\xC3\xA1 som associado a este evento"), std::string::npos) << first.out;
-    Outcome r = timbrix(keys);
+    TimbrixOutcome r = timbrix(keys);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\x.wav");
 }
 
 TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
-    Outcome set = timbrix(kToExclamation + "{Enter}C:\\a.wav{Enter}" + kLeave);
+    TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\a.wav{Enter}" + kLeave);
     ASSERT_NE(set.out.find(kSuccess), std::string::npos) << set.out;
-    Outcome r = timbrix("{Down}{Down}{Enter}" + kLeave);
+    TimbrixOutcome r = timbrix("{Down}{Down}{Enter}" + kLeave);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Sons retirados de todos os eventos"), std::string::npos) << r.out;
     EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "");
@@ -143,9 +143,9 @@ TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
 }
 
 TEST_F(Timbrix, SavedSchemeIsReloadedAfterAChange) {
-    Outcome set = timbrix(kToExclamation + "{Enter}C:\\antes.wav{Enter}" + kLeave);
+    TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\antes.wav{Enter}" + kLeave);
     ASSERT_NE(set.out.find(kSuccess), std::string::npos) << set.out;
-    Outcome saved = timbrix("{Down}{Enter}" + kLeave);
+    TimbrixOutcome saved = timbrix("{Down}{Enter}" + kLeave);
     EXPECT_EQ(saved.status, 0) << saved.out;
     EXPECT_NE(saved.out.find("Esquema de som atual salvo no arquivo de registro"), std::string::npos) << saved.out;
     std::vector<fs::path> schemes;
@@ -160,20 +160,20 @@ TEST_F(Timbrix, SavedSchemeIsReloadedAfterAChange) {
     ASSERT_GE(exported.size(), 2u);
     EXPECT_EQ(exported.substr(0, 2), "\xFF\xFE") << "exported in UTF-16LE with a byte-order mark";
 
-    Outcome change = timbrix(kToExclamation + "{Enter}C:\\depois.wav{Enter}" + kLeave);
+    TimbrixOutcome change = timbrix(kToExclamation + "{Enter}C:\\depois.wav{Enter}" + kLeave);
     ASSERT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\depois.wav");
-    Outcome load = timbrix("{Down}{Down}{Down}{Enter}esquemas\\" + name + "{Enter}" + kLeave);
+    TimbrixOutcome load = timbrix("{Down}{Down}{Down}{Enter}esquemas\\" + name + "{Enter}" + kLeave);
     EXPECT_EQ(load.status, 0) << load.out;
     EXPECT_NE(load.out.find("Esquema de som carregado"), std::string::npos) << load.out;
     EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\antes.wav");
 
-    Outcome missing = timbrix("{Down}{Down}{Down}{Enter}nenhum.reg{Enter}" + kLeave);
+    TimbrixOutcome missing = timbrix("{Down}{Down}{Down}{Enter}nenhum.reg{Enter}" + kLeave);
     EXPECT_NE(missing.out.find("Arquivo n\xC3\xA3o encontrado."), std::string::npos) << missing.out;
 }
 
 TEST_F(Timbrix, LeavingAsksUntilAnsweredAndMenuKeysChooseOptions) {
     // Escape in the main menu asks; x repeats the question; N returns to the menu; S leaves.
-    Outcome r = timbrix("{Esc}xN{Esc}S");
+    TimbrixOutcome r = timbrix("{Esc}xN{Esc}S");
     EXPECT_EQ(r.status, 0) << r.out;
     size_t asked = 0;
     for (size_t p = r.out.find("Deseja sair?"); p != std::string::npos; p = r.out.find("Deseja sair?", p + 1)) ++asked;
@@ -187,7 +187,7 @@ TEST_F(Timbrix, WithoutItsFolderOnAnyDriveItSaysSoAndEnds) {
     // cannot be made.
     fs::create_directories(home_ / "drive_c" / "oxhome");
     std::ofstream(home_ / "drive_c" / "oxhome" / "timbrix") << "not a folder";
-    Outcome r = timbrix("");
+    TimbrixOutcome r = timbrix("");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("N\xC3\xA3o foi encontrada a pasta \\oxhome\\timbrix"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Verifique a instala\xC3\xA7\xC3\xA3o do programa."), std::string::npos);

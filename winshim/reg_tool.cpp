@@ -1,5 +1,5 @@
 // The reg program's commands on the per-user registry.
-#include "app/reg_tool.h"
+#include "winshim/reg_tool.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include "base/cp1252.h"
 #include "base/text.h"
-#include "platform/registry_file.h"
+#include "winshim/registry_file.h"
 
 namespace oralix {
 

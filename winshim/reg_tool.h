@@ -10,7 +10,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/files.h"
-#include "platform/registry_store.h"
+#include "winshim/registry_store.h"
 
 namespace oralix {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cmd_syntax.h"
+#include "winshim/cmd_syntax.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/shell_process.h"

@@ -7,21 +7,21 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/reg_tool.h"
-#include "platform/registry_file.h"
+#include "winshim/reg_tool.h"
+#include "winshim/registry_file.h"
 
 namespace oralix {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kOk = "A opera\xE7\xE3o foi conclu\xED" "da com \xEAxito.\r\n";
+const std::string kRegOk = "A opera\xE7\xE3o foi conclu\xED" "da com \xEAxito.\r\n";
 const std::string kNotFound =
     "ERRO: O sistema n\xE3o p\xF4" "de localizar a chave ou o valor do Registro especificado.\r\n";
 const std::string kCancelled = "A opera\xE7\xE3o foi cancelada pelo usu\xE1rio.\r\n";
-const std::string kKey = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\open\\.Modified";
+const std::string kRegKey = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\open\\.Modified";
 
-struct Outcome {
+struct RegOutcome {
     int code = -1;
     std::string out, err;
 };
@@ -53,12 +53,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome reg(std::vector<std::string> args, std::deque<std::string> answers = {}) {
+    RegOutcome reg(std::vector<std::string> args, std::deque<std::string> answers = {}) {
         RegistryStore store(*files_, registryFile());
         CapturingIo io;
         io.answers_ = std::move(answers);
         RegToolContext ctx{store, drives_, *files_, io};
-        Outcome o;
+        RegOutcome o;
         o.code = runRegTool(args, ctx);
         o.out = io.out_;
         o.err = io.err_;
@@ -68,7 +68,7 @@ protected:
     std::string queried(const std::string& key, const std::vector<std::string>& which = {"/ve"}) {
         std::vector<std::string> args{"query", key};
         args.insert(args.end(), which.begin(), which.end());
-        Outcome o = reg(args);
+        RegOutcome o = reg(args);
         return o.code == 0 ? o.out : o.err;
     }
     std::string registryFile() const { return (dir_ / "home" / "Registro.reg").string(); }
@@ -86,16 +86,16 @@ protected:
 };
 
 TEST_F(RegTool, AddThenQueryPrintsTheWindowsLayout) {
-    Outcome add = reg({"add", kKey, "/ve", "/d", "C:\\som\\x y.wav", "/f"});
+    RegOutcome add = reg({"add", kRegKey, "/ve", "/d", "C:\\som\\x y.wav", "/f"});
     EXPECT_EQ(add.code, 0);
-    EXPECT_EQ(add.out, kOk);
+    EXPECT_EQ(add.out, kRegOk);
     EXPECT_EQ(add.err, "");
-    Outcome q = reg({"QUERY", "hkcu\\appevents\\schemes\\apps\\.default\\OPEN\\.modified", "/VE"});
+    RegOutcome q = reg({"QUERY", "hkcu\\appevents\\schemes\\apps\\.default\\OPEN\\.modified", "/VE"});
     EXPECT_EQ(q.code, 0);
-    EXPECT_EQ(q.out, "\r\n" + kKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\x y.wav\r\n\r\n");
+    EXPECT_EQ(q.out, "\r\n" + kRegKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\x y.wav\r\n\r\n");
     // An empty sound ("--" in the script) is an empty default value, still found.
-    EXPECT_EQ(reg({"add", kKey, "/ve", "/d", "", "/f"}).code, 0);
-    EXPECT_EQ(queried(kKey), "\r\n" + kKey + "\r\n    (Padr\xE3o)    REG_SZ    \r\n\r\n");
+    EXPECT_EQ(reg({"add", kRegKey, "/ve", "/d", "", "/f"}).code, 0);
+    EXPECT_EQ(queried(kRegKey), "\r\n" + kRegKey + "\r\n    (Padr\xE3o)    REG_SZ    \r\n\r\n");
 }
 
 TEST_F(RegTool, ValuesOfEachTypeAndWholeKeys) {
@@ -105,7 +105,7 @@ TEST_F(RegTool, ValuesOfEachTypeAndWholeKeys) {
     ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "M", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "a#b", "/f"}).code, 0);
     ASSERT_EQ(reg({"add", "HKCU\\T", "/v", "A\xE7\xE3o", "/d", "Notifica\xE7\xE3o", "/f"}).code, 0);  // Windows-1252
     ASSERT_EQ(reg({"add", "HKCU\\T\\Sub"}).code, 0);
-    Outcome q = reg({"query", "HKCU\\t"});
+    RegOutcome q = reg({"query", "HKCU\\t"});
     EXPECT_EQ(q.code, 0);
     EXPECT_EQ(q.out,
               "\r\nHKEY_CURRENT_USER\\T\r\n"
@@ -118,7 +118,7 @@ TEST_F(RegTool, ValuesOfEachTypeAndWholeKeys) {
               "HKEY_CURRENT_USER\\T\\Sub\r\n");
     EXPECT_EQ(queried("HKCU\\T", {"/v", "A\xC3\xA7\xC3\xA3o"}),  // the same name in UTF-8
               "\r\nHKEY_CURRENT_USER\\T\r\n    A\xE7\xE3o    REG_SZ    Notifica\xE7\xE3o\r\n\r\n");
-    Outcome bad = reg({"add", "HKCU\\T", "/v", "N", "/t", "REG_DWORD", "/d", "muitos", "/f"});
+    RegOutcome bad = reg({"add", "HKCU\\T", "/v", "N", "/t", "REG_DWORD", "/d", "muitos", "/f"});
     EXPECT_EQ(bad.code, 1);
     EXPECT_EQ(bad.err, "ERRO: Dados inv\xE1lidos para o tipo REG_DWORD.\r\n");
 }
@@ -157,7 +157,7 @@ TEST_F(RegTool, FailuresGiveTheirTextsOnStandardErrorAndCodeOne) {
         std::string shownArgs;
         for (const auto& a : c.args) shownArgs += a + " ";
         SCOPED_TRACE(shownArgs);
-        Outcome o = reg(c.args);
+        RegOutcome o = reg(c.args);
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out, "");
@@ -165,25 +165,25 @@ TEST_F(RegTool, FailuresGiveTheirTextsOnStandardErrorAndCodeOne) {
 }
 
 TEST_F(RegTool, ReplacingWithoutForceAsksFirst) {
-    reg({"add", kKey, "/ve", "/d", "velho.wav", "/f"});
-    Outcome no = reg({"add", kKey, "/ve", "/d", "novo.wav"}, {"n"});
+    reg({"add", kRegKey, "/ve", "/d", "velho.wav", "/f"});
+    RegOutcome no = reg({"add", kRegKey, "/ve", "/d", "novo.wav"}, {"n"});
     EXPECT_EQ(no.code, 1);
     EXPECT_EQ(no.out, "O valor (Padr\xE3o) j\xE1 existe. Substituir (Sim/N\xE3o)? " + kCancelled);
-    Outcome eof = reg({"add", kKey, "/ve", "/d", "novo.wav"});  // no answer at all is no
+    RegOutcome eof = reg({"add", kRegKey, "/ve", "/d", "novo.wav"});  // no answer at all is no
     EXPECT_EQ(eof.code, 1);
-    EXPECT_NE(queried(kKey).find("velho.wav"), std::string::npos);
-    Outcome yes = reg({"add", kKey, "/ve", "/d", "novo.wav"}, {"Sim"});
+    EXPECT_NE(queried(kRegKey).find("velho.wav"), std::string::npos);
+    RegOutcome yes = reg({"add", kRegKey, "/ve", "/d", "novo.wav"}, {"Sim"});
     EXPECT_EQ(yes.code, 0);
-    EXPECT_NE(queried(kKey).find("novo.wav"), std::string::npos);
+    EXPECT_NE(queried(kRegKey).find("novo.wav"), std::string::npos);
 }
 
 TEST_F(RegTool, ExportWritesUtf16WithMarkAndEverySubkey) {
     reg({"add", "HKCU\\AppEvents\\Schemes", "/ve", "/d", ".Default", "/f"});
-    reg({"add", kKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
+    reg({"add", kRegKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
     reg({"add", "HKCU\\Fora", "/ve", "/d", "x", "/f"});
-    Outcome o = reg({"export", "HKEY_CURRENT_USER\\AppEvents", "esquemas\\16_12_2026_10_00_00.reg", "/y"});
+    RegOutcome o = reg({"export", "HKEY_CURRENT_USER\\AppEvents", "esquemas\\16_12_2026_10_00_00.reg", "/y"});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, kOk);
+    EXPECT_EQ(o.out, kRegOk);
     std::string bytes = slurp(dir_ / "work" / "esquemas" / "16_12_2026_10_00_00.reg");
     std::string text =
         "Windows Registry Editor Version 5.00\r\n\r\n"
@@ -204,13 +204,13 @@ TEST_F(RegTool, ExportWritesUtf16WithMarkAndEverySubkey) {
 TEST_F(RegTool, ExportOverAnExistingFileNeedsYesOrAnAnswer) {
     reg({"add", "HKCU\\AppEvents", "/ve", "/d", "x", "/f"});
     put(dir_ / "work" / "e.reg", "old");
-    Outcome o = reg({"export", "HKCU\\AppEvents", "e.reg"});
+    RegOutcome o = reg({"export", "HKCU\\AppEvents", "e.reg"});
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.out, "O arquivo e.reg j\xE1 existe. Substituir (Sim/N\xE3o)? " + kCancelled);
     EXPECT_EQ(slurp(dir_ / "work" / "e.reg"), "old");
     EXPECT_EQ(reg({"export", "HKCU\\AppEvents", "e.reg"}, {"s"}).code, 0);
     EXPECT_NE(slurp(dir_ / "work" / "e.reg"), "old");
-    Outcome noFolder = reg({"export", "HKCU\\AppEvents", "semPasta\\e.reg", "/y"});
+    RegOutcome noFolder = reg({"export", "HKCU\\AppEvents", "semPasta\\e.reg", "/y"});
     EXPECT_EQ(noFolder.code, 1);
     EXPECT_EQ(noFolder.err,
               "ERRO: N\xE3o \xE9 poss\xEDvel gravar no arquivo. Pode haver um erro de disco ou de sistema de "
@@ -218,7 +218,7 @@ TEST_F(RegTool, ExportOverAnExistingFileNeedsYesOrAnAnswer) {
 }
 
 TEST_F(RegTool, ImportRestoresAnExportedSchemeInEveryEncoding) {
-    reg({"add", kKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
+    reg({"add", kRegKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
     reg({"add", "HKCU\\AppEvents\\Schemes", "/ve", "/d", ".Modified", "/f"});
     ASSERT_EQ(reg({"export", "HKCU\\AppEvents", "esquemas\\salvo.reg", "/y"}).code, 0);
     std::string exported = slurp(dir_ / "work" / "esquemas" / "salvo.reg");
@@ -229,7 +229,7 @@ TEST_F(RegTool, ImportRestoresAnExportedSchemeInEveryEncoding) {
         const char* what;
         std::string bytes;
     };
-    std::string cp1252 = "Windows Registry Editor Version 5.00\r\n\r\n[" + kKey + "]\r\n@=\"C:\\\\som\\\\\xE1gua.wav\"\r\n";
+    std::string cp1252 = "Windows Registry Editor Version 5.00\r\n\r\n[" + kRegKey + "]\r\n@=\"C:\\\\som\\\\\xE1gua.wav\"\r\n";
     const Case cases[] = {
         {"as exported (UTF-16LE)", exported},
         {"UTF-8", utf8},
@@ -239,10 +239,10 @@ TEST_F(RegTool, ImportRestoresAnExportedSchemeInEveryEncoding) {
         SCOPED_TRACE(c.what);
         fs::remove(registryFile());
         put(dir_ / "work" / "in.reg", c.bytes);
-        Outcome o = reg({"import", "in.reg"});
+        RegOutcome o = reg({"import", "in.reg"});
         EXPECT_EQ(o.code, 0) << o.err;
-        EXPECT_EQ(o.out, kOk);
-        EXPECT_EQ(queried(kKey), "\r\n" + kKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\\xE1gua.wav\r\n\r\n");
+        EXPECT_EQ(o.out, kRegOk);
+        EXPECT_EQ(queried(kRegKey), "\r\n" + kRegKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\\xE1gua.wav\r\n\r\n");
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(RegTool, ImportRefusesBadFilesAndChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         if (!c.bytes.empty()) put(dir_ / "work" / c.file, c.bytes);
-        Outcome o = reg({"import", c.file});
+        RegOutcome o = reg({"import", c.file});
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(slurp(registryFile()), before);
@@ -280,7 +280,7 @@ TEST_F(RegTool, DeleteValuesAndKeys) {
     reg({"add", "HKCU\\D", "/v", "b", "/d", "2", "/f"});
     EXPECT_EQ(reg({"delete", "HKCU\\D", "/v", "B", "/f"}).code, 0);
     EXPECT_EQ(queried("HKCU\\D", {"/v", "b"}), kNotFound);
-    Outcome ask = reg({"delete", "HKCU\\D"}, {"n"});
+    RegOutcome ask = reg({"delete", "HKCU\\D"}, {"n"});
     EXPECT_EQ(ask.code, 1);
     EXPECT_EQ(ask.out, "Excluir a chave do Registro HKEY_CURRENT_USER\\D (Sim/N\xE3o)? " + kCancelled);
     EXPECT_EQ(reg({"delete", "HKCU\\D"}, {"s"}).code, 0);
@@ -292,7 +292,7 @@ TEST_F(RegTool, ADamagedRegistryIsReportedAndKept) {
     const std::string damaged = "Windows Registry Editor Version 5.00\n[HKEY_CURRENT_USER\\A]\n@=\"sem fim\n";
     put(registryFile(), damaged);
     for (auto args : {std::vector<std::string>{"add", "HKCU\\B", "/f"}, std::vector<std::string>{"query", "HKCU\\A"}}) {
-        Outcome o = reg(args);
+        RegOutcome o = reg(args);
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, "ERRO: O arquivo do Registro " + registryFile() +
                              " est\xE1 danificado (linha 3: texto sem aspas de fechamento)\r\n");

@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_lock.h"
 #include "platform/files.h"
-#include "platform/registry_tree.h"
+#include "winshim/registry_tree.h"
 
 namespace oralix {
 
@@ -48,7 +49,7 @@ private:
     Files& files_;
     std::string path_;
     std::unique_ptr<RegKey> root_;
-    int lockHandle_ = -1;
+    FileLock lock_;
 };
 
 }  // namespace oralix

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_shell.h"
+#include "winshim/cmd_shell.h"
 #include "platform/paths.h"
 
 using namespace oralix;

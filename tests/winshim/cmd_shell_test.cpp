@@ -12,7 +12,7 @@
 #include <map>
 #include <sstream>
 
-#include "app/cmd_syntax.h"
+#include "winshim/cmd_syntax.h"
 
 namespace oralix {
 namespace {

@@ -1,5 +1,5 @@
 // Taking cmd command lines apart.
-#include "app/cmd_syntax.h"
+#include "winshim/cmd_syntax.h"
 
 #include "base/text.h"
 

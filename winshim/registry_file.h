@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/registry_tree.h"
+#include "winshim/registry_tree.h"
 
 namespace oralix {
 

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "platform/files.h"
-#include "platform/registry_file.h"
-#include "platform/registry_store.h"
+#include "winshim/registry_file.h"
+#include "winshim/registry_store.h"
 
 namespace oralix {
 namespace {

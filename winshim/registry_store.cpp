@@ -1,27 +1,19 @@
 // The per-user registry file: loading, atomic saving and the lock that serialises changes.
-#include "platform/registry_store.h"
+#include "winshim/registry_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "base/cp1252.h"
 #include "base/text.h"
 #include "platform/paths.h"
-#include "platform/registry_file.h"
+#include "winshim/registry_file.h"
 
 namespace oralix {
 
 namespace {
 constexpr auto kLockWait = std::chrono::seconds(10);
-constexpr auto kLockPoll = std::chrono::milliseconds(20);
 
 std::string shown(const std::string& hostText) { return utf8ToCp1252(hostText); }
 
@@ -41,31 +33,20 @@ bool makeParentFolder(const std::string& path, std::string& error) {
 RegistryStore::RegistryStore(Files& files, std::string path)
     : files_(files), path_(std::move(path)), root_(std::make_unique<RegKey>("HKEY_CURRENT_USER")) {}
 
-RegistryStore::~RegistryStore() {
-    if (lockHandle_ >= 0) ::close(lockHandle_);  // closing releases the lock
-}
+RegistryStore::~RegistryStore() = default;
 
 std::string RegistryStore::defaultPath() { return settingsFolder() + "/Registro.reg"; }
 
 bool RegistryStore::lockForChange(std::string& error) {
-    if (lockHandle_ >= 0) return true;
+    if (lock_.held()) return true;
     if (!makeParentFolder(path_, error)) return false;
     std::string lockPath = path_ + ".lock";
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = shown(lockPath + ": " + std::strerror(errno));
+    bool busy = false;
+    std::string lockError;
+    if (!lock_.acquire(lockPath, kLockWait, busy, lockError)) {
+        error = busy ? shown(path_) + ": o Registro est\xE1 ocupado por outro programa" : shown(lockError);
         return false;
     }
-    auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-            error = shown(lockPath) + ": o Registro est\xE1 ocupado por outro programa";
-            ::close(fd);
-            return false;
-        }
-        std::this_thread::sleep_for(kLockPoll);
-    }
-    lockHandle_ = fd;
     return true;
 }
 

@@ -1,5 +1,5 @@
 // The cmd program's command lines, built-in commands, programs and batch files.
-#include "app/cmd_shell.h"
+#include "winshim/cmd_shell.h"
 
 #include <memory>
 

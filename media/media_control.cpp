@@ -1,5 +1,5 @@
 // The media command interpreter and its sound stream.
-#include "speech/media_control.h"
+#include "media/media_control.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // Starting programs and the desktop opener with posix_spawn.
-#include "platform/link_opener.h"
+#include "platform/shell_opener.h"
 
 #include <fcntl.h>
 #include <spawn.h>

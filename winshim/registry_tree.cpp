@@ -1,5 +1,5 @@
 // Registry keys and values in memory, and key paths.
-#include "platform/registry_tree.h"
+#include "winshim/registry_tree.h"
 
 #include <array>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Reading and writing the registry's text format.
-#include "platform/registry_file.h"
+#include "winshim/registry_file.h"
 
 #include <cstdint>
 #include <cstdio>

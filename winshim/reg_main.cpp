@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/reg_tool.h"
+#include "winshim/reg_tool.h"
 #include "platform/paths.h"
 
 using namespace oralix;
