@@ -1,8 +1,9 @@
 // From a line of text to a command handler: comments, labels and empty lines, the command word,
 // the trace, the table lookup; and the DEBUG command that switches the trace.
+#include "engine/dispatcher.h"
+
 #include "base/text.h"
 #include "engine/command_table.h"
-#include "engine/commands.h"
 #include "engine/system.h"
 
 namespace oralix {
@@ -25,8 +26,11 @@ bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
 }
 
 bool Interpreter::executeStoredLine(int n) {
-    bool fresh;
-    LineInfo& li = lineCache.info(n, program.generation(), fresh);
+    LineInfo* record = lineCache.record(n, program.generation());
+    runningInfo_ = record;
+    runningLine_ = n;
+    if (!record) return executeLine(program.line(n), false);
+    LineInfo& li = *record;
     if (!li.dispatchKnown) {
         std::string_view s = trim(program.line(n));
         li.isCommand = !(s.empty() || s[0] == '*' || s[0] == '@');
@@ -41,8 +45,6 @@ bool Interpreter::executeStoredLine(int n) {
         li.dispatchKnown = true;
     }
     if (!li.isCommand) return true;
-    runningInfo_ = &li;
-    runningLine_ = n;
     // Unknown words and traced lines take the long way, which writes their messages.
     if (!li.entry || run.debugTrace) return executeLine(program.line(n), false);
     run.commandWord = li.word;
@@ -54,8 +56,8 @@ bool Interpreter::executeStoredLine(int n) {
 LineInfo* Interpreter::ownLineInfo(std::string_view rest) {
     LineInfo* li = runningInfo_;
     if (!li || runningLine_ != run.currentLine || li->generation != program.generation()) {
-        bool fresh;
-        li = &lineCache.info(run.currentLine, program.generation(), fresh);
+        li = lineCache.record(run.currentLine, program.generation());
+        if (!li) return nullptr;
     }
     if (!li->dispatchKnown || rest.data() != li->rest.data() || rest.size() != li->rest.size()) return nullptr;
     return li;

@@ -3,33 +3,19 @@
 // operations. Everything here depends only on the line texts (and, for expressions, on the
 // variable names), so it is rebuilt when the program or the variables are reset, and it never
 // changes what a script can observe: the first run of a line goes the long way and fills it.
+// The long way is the one every line takes when remembering is off.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/command_table.h"
+#include "engine/expression.h"
+#include "engine/program_store.h"
 
 namespace oralix {
-
-class Variables;
-
-// An integer expression as a sequence of operations on a stack.
-struct ExprOp {
-    enum Kind : uint8_t { Const, Var, Neg, Add, Sub, Mul, Div };
-    Kind kind;
-    int slot = 0;
-    int64_t value = 0;
-};
-
-enum class CompiledResult { Ok, Failed, Fallback };
-
-// Evaluates compiled operations. Fallback when a variable no longer holds a whole number: the
-// text must then be read again, since such a variable changes how the expression parses.
-CompiledResult evaluateCompiled(const std::vector<ExprOp>& ops, Variables& vars, int64_t& result);
 
 struct CompiledValue {
     uint32_t offset = 0;  // where "(" stands in the line
@@ -71,15 +57,17 @@ struct LineInfo {
 
 class LineCache {
 public:
-    LineCache() : lines_(5002) {}
-    // The record of line n, emptied first when the program changed since it was filled.
-    LineInfo& info(int n, uint64_t generation, bool& fresh) {
+    LineCache() : lines_(ProgramStore::kMaxLines + 2) {}
+
+    // The record of line n, emptied first when the program changed since it was filled; nullptr
+    // when remembering is off.
+    LineInfo* record(int n, uint64_t generation) {
+        if (!enabled_) return nullptr;
         // A line number outside the store gets a record that is forgotten at once.
         bool outside = n < 0 || static_cast<size_t>(n) >= lines_.size() - 1;
         LineInfo& li = lines_[outside ? lines_.size() - 1 : static_cast<size_t>(n)];
         if (outside) li.generation = ~uint64_t{0};
-        fresh = li.generation != generation;
-        if (fresh) {
+        if (li.generation != generation) {
             li.generation = generation;
             li.dispatchKnown = false;
             li.openingWord = {};
@@ -87,11 +75,17 @@ public:
             li.values.clear();
             li.form = {};
         }
-        return li;
+        return &li;
     }
+
+    // With remembering off, every run of every line is read from its text. The suite runs its
+    // tables of scripts both ways, so that the short way cannot drift from the text.
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
 
 private:
     std::vector<LineInfo> lines_;
+    bool enabled_ = true;
 };
 
 }  // namespace oralix
