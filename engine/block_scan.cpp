@@ -71,47 +71,40 @@ void skipFalseBlock(Interpreter& in) {
     in.run.currentLine = count + 1;
 }
 
-namespace {
-
-int lineEndingBlock(Interpreter& in, std::string_view endLine) {
-    int count = in.program.lineCount();
-    for (int n = in.run.currentLine + 1; n <= count; ++n)
-        if (normalisedEquals(in.program.line(n), endLine)) return n;
-    return count + 1;
-}
-
-int lineOpeningBlock(Interpreter& in, std::string_view word) {
-    for (int n = in.run.currentLine - 1; n >= 1; --n)
-        if (firstWordIs(in.program.line(n), word)) return n;
-    return 0;
-}
-
-}  // namespace
-
 // These two scans depend only on the program text, so their results are remembered on the
 // line they start from.
 void skipToEnd(Interpreter& in, std::string_view endLine) {
-    LineInfo* li = in.lineCache.record(in.run.currentLine, in.program.generation());
-    if (!li) {
-        in.run.currentLine = lineEndingBlock(in, endLine);
-        return;
-    }
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation());
     // The callers pass the same few literals: comparing addresses first spares comparing texts.
-    if (li->endKind.data() != endLine.data() && li->endKind != endLine) {
-        li->endLine = lineEndingBlock(in, endLine);
-        li->endKind = endLine;
+    if (li.endKind.data() != endLine.data() && li.endKind != endLine) {
+        int count = in.program.lineCount();
+        int found = count + 1;
+        for (int n = in.run.currentLine + 1; n <= count; ++n) {
+            if (normalisedEquals(in.program.line(n), endLine)) {
+                found = n;
+                break;
+            }
+        }
+        li.endKind = endLine;
+        li.endLine = found;
     }
-    in.run.currentLine = li->endLine;
+    in.run.currentLine = li.endLine;
 }
 
 int findOpeningAbove(Interpreter& in, std::string_view word) {
-    LineInfo* li = in.lineCache.record(in.run.currentLine, in.program.generation());
-    if (!li) return lineOpeningBlock(in, word);
-    if (li->openingWord.data() != word.data() && li->openingWord != word) {
-        li->openingLine = lineOpeningBlock(in, word);
-        li->openingWord = word;
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation());
+    if (li.openingWord.data() != word.data() && li.openingWord != word) {
+        int found = 0;
+        for (int n = in.run.currentLine - 1; n >= 1; --n) {
+            if (firstWordIs(in.program.line(n), word)) {
+                found = n;
+                break;
+            }
+        }
+        li.openingWord = word;
+        li.openingLine = found;
     }
-    return li->openingLine;
+    return li.openingLine;
 }
 
 }  // namespace oralix

@@ -125,8 +125,8 @@ bool cmdFim(System& sys, std::string_view rest, int) {
         if (n == 0) return false;
         in.run.currentLine = n;
         // The operands of the REPETE line, as its own run of the line split them when it did.
-        const LineInfo* opening = in.lineCache.record(n, in.program.generation());
-        if (opening && opening->dispatchKnown) return repeatPass(in, opening->rest, true);
+        const LineInfo& opening = in.lineCache.info(n, in.program.generation());
+        if (opening.dispatchKnown) return repeatPass(in, opening.rest, true);
         std::string_view line = trim(in.program.line(n));
         return repeatPass(in, trim(line.substr(line.find(' ') + 1)), true);
     }

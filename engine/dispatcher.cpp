@@ -26,11 +26,7 @@ bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
 }
 
 bool Interpreter::executeStoredLine(int n) {
-    LineInfo* record = lineCache.record(n, program.generation());
-    runningInfo_ = record;
-    runningLine_ = n;
-    if (!record) return executeLine(program.line(n), false);
-    LineInfo& li = *record;
+    LineInfo& li = lineCache.info(n, program.generation());
     if (!li.dispatchKnown) {
         std::string_view s = trim(program.line(n));
         li.isCommand = !(s.empty() || s[0] == '*' || s[0] == '@');
@@ -45,6 +41,8 @@ bool Interpreter::executeStoredLine(int n) {
         li.dispatchKnown = true;
     }
     if (!li.isCommand) return true;
+    runningInfo_ = &li;
+    runningLine_ = n;
     // Unknown words and traced lines take the long way, which writes their messages.
     if (!li.entry || run.debugTrace) return executeLine(program.line(n), false);
     run.commandWord = li.word;
@@ -56,8 +54,7 @@ bool Interpreter::executeStoredLine(int n) {
 LineInfo* Interpreter::ownLineInfo(std::string_view rest) {
     LineInfo* li = runningInfo_;
     if (!li || runningLine_ != run.currentLine || li->generation != program.generation()) {
-        li = lineCache.record(run.currentLine, program.generation());
-        if (!li) return nullptr;
+        li = &lineCache.info(run.currentLine, program.generation());
     }
     if (!li->dispatchKnown || rest.data() != li->rest.data() || rest.size() != li->rest.size()) return nullptr;
     return li;

@@ -3,7 +3,7 @@
 // operations. Everything here depends only on the line texts (and, for expressions, on the
 // variable names), so it is rebuilt when the program or the variables are reset, and it never
 // changes what a script can observe: the first run of a line goes the long way and fills it.
-// The long way is the one every line takes when remembering is off.
+// Every run of a line is its first when remembering is off.
 #pragma once
 
 #include <cstdint>
@@ -59,33 +59,27 @@ class LineCache {
 public:
     LineCache() : lines_(ProgramStore::kMaxLines + 2) {}
 
-    // The record of line n, emptied first when the program changed since it was filled; nullptr
-    // when remembering is off.
-    LineInfo* record(int n, uint64_t generation) {
-        if (!enabled_) return nullptr;
+    // The record of line n, emptied first when the program changed since it was filled.
+    LineInfo& info(int n, uint64_t generation) {
         // A line number outside the store gets a record that is forgotten at once.
         bool outside = n < 0 || static_cast<size_t>(n) >= lines_.size() - 1;
         LineInfo& li = lines_[outside ? lines_.size() - 1 : static_cast<size_t>(n)];
         if (outside) li.generation = ~uint64_t{0};
-        if (li.generation != generation) {
-            li.generation = generation;
-            li.dispatchKnown = false;
-            li.openingWord = {};
-            li.endKind = {};
-            li.values.clear();
-            li.form = {};
-        }
-        return &li;
+        if (li.generation != generation) empty(li, generation);
+        return li;
     }
 
-    // With remembering off, every run of every line is read from its text. The suite runs its
-    // tables of scripts both ways, so that the short way cannot drift from the text.
-    void setEnabled(bool on) { enabled_ = on; }
-    bool enabled() const { return enabled_; }
+    // With remembering off, every run of a line is read from its text as its first run is. The
+    // suite runs its tables of scripts both ways, so that the later runs, which take the short
+    // way, cannot drift from the first.
+    void setRemembering(bool on) { remembering_ = on; }
 
 private:
+    // Kept out of line, so that info() stays small where the interpreter runs every line.
+    void empty(LineInfo& li, uint64_t generation);
+
     std::vector<LineInfo> lines_;
-    bool enabled_ = true;
+    bool remembering_ = true;
 };
 
 }  // namespace oralix

@@ -139,12 +139,9 @@ std::optional<int64_t> parenthesisedValue(Interpreter& in, std::string_view& res
     const char* at = rest.data();
     // Only expressions inside the stored line being run are compiled: other texts (variables
     // run as commands, normalised copies of lines) may change under the same address.
-    LineInfo* record = nullptr;
-    if (!line.empty() && at >= line.data() && at < line.data() + line.size())
-        record = in.lineCache.record(in.run.currentLine, in.program.generation());
-    if (!record) return parseParenthesised(in, rest, nullptr, reusable);
+    if (line.empty() || at < line.data() || at >= line.data() + line.size()) return parseParenthesised(in, rest, nullptr, reusable);
 
-    LineInfo& li = *record;
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation());
     auto offset = static_cast<uint32_t>(at - line.data());
     CompiledValue* known = nullptr;
     for (auto& cv : li.values)

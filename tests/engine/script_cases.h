@@ -43,7 +43,7 @@ void inEachLineMemory(const Body& body) {
     for (LineMemory m : kLineMemories) {
         SCOPED_TRACE(describe(m));
         ScriptRun r;
-        r.interp().lineCache.setEnabled(m == LineMemory::Remembered);
+        r.interp().lineCache.setRemembering(m == LineMemory::Remembered);
         body(r);
     }
 }
