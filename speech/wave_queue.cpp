@@ -136,6 +136,7 @@ int WaveQueue::playSamples(const uint8_t* samples, size_t length, int rate, int 
 }
 
 int WaveQueue::playWaveMemory(std::string_view w) {
+    fileError_.clear();
     WaveView wave;
     if (!parseWave(w, wave, fileError_)) return -1;
     const WaveLayout& f = wave.layout;
