@@ -1,5 +1,6 @@
 // The built-in voice as the speech library uses it: the diphone voice takes the speed's
-// settings each time speech starts and plays its waves through the speech library's queue.
+// settings each time speech starts and plays its waves through the speech library's queue;
+// letter recordings it cannot read are reported by the speech library.
 #pragma once
 
 #include <string>
@@ -14,7 +15,11 @@ namespace oralix {
 class BuiltinVoice : public WordVoice, private WaveSink {
 public:
     BuiltinVoice(Files& files, Speech& speech, Console& console, SynthEnvironment env)
-        : speech_(speech), console_(console), voice_(files, *this, std::move(env)) {}
+        : speech_(speech), console_(console), voice_(files, *this, std::move(env)) {
+        voice_.synth().unreadableLetter = [&speech](const std::string& path, const std::string& reason) {
+            speech.failures().fileFailed(path, reason);
+        };
+    }
 
     int open() override {
         voice_.loadSpeedSettings(speech_.speed());

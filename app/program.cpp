@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/cp1252.h"
 #include "console/console.h"
@@ -21,6 +23,7 @@
 #include "platform/sdl_audio_output.h"
 #include "platform/terminal_front_end.h"
 #include "platform/window_front_end.h"
+#include "speech/failure_report.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
 #include "speech/wave_queue.h"
@@ -135,7 +138,15 @@ int runProgram(const Options& options, std::string_view programName, const std::
     console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
     WaveQueue waves(recorder ? static_cast<AudioOutput&>(*speechFeed) : *speechDevice, console, *files);
+    std::vector<std::string> heldErrors;
     Speech speech(console, log, waves, *files, settings);
+    // Files of speech that cannot be read go to standard error at once, or once the terminal
+    // has been given back when it is in use.
+    speech.failures().setErrorSink([&](std::string_view line) {
+        std::string text = cp1252ToUtf8(line);
+        if (term) heldErrors.push_back(std::move(text));
+        else complain(programName, text);
+    });
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.
     auto finish = [&] {
@@ -143,6 +154,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
         console.attachDisplay(nullptr);
         term.reset();
         window.reset();
+        for (const std::string& line : heldErrors) complain(programName, line);
         if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
             complain(programName, error);
         if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);
@@ -170,6 +182,9 @@ int runProgram(const Options& options, std::string_view programName, const std::
     } catch (const ConsoleClosed&) {
         finish();
         return kExitConsoleClosed;
+    } catch (const VoiceCannotStart&) {
+        finish();  // the failure has been reported on standard error and in the speech log
+        return kExitVoiceFailed;
     }
 }
 

@@ -11,7 +11,7 @@
 namespace oralix {
 
 // Exit statuses of both executables.
-enum ExitStatus { kExitNormal = 0, kExitRunError = 1, kExitUsage = 2, kExitConsoleClosed = 3 };
+enum ExitStatus { kExitNormal = 0, kExitRunError = 1, kExitUsage = 2, kExitConsoleClosed = 3, kExitVoiceFailed = 4 };
 
 // `args` are the command-line arguments as the script sees them (the first names the program).
 // Returns the exit status.

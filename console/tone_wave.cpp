@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 
 namespace oralix {
 

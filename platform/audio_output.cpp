@@ -1,7 +1,8 @@
 // The silent device and the WAV recorder.
 #include "platform/audio_output.h"
 
-#include "base/wave_header.h"
+#include "base/little_endian.h"
+#include "base/wave_file.h"
 
 namespace oralix {
 

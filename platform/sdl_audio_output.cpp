@@ -113,6 +113,7 @@ public:
     }
 
 private:
+    // First member, so destroyed last: the device is closed before the subsystem is shut.
     AudioSubsystem audio_;
     std::string name_;
     SDL_AudioDeviceID device_ = 0;

@@ -3,6 +3,8 @@
 
 #include <sndfile.h>
 
+#include "base/wave_file.h"
+
 namespace oralix {
 
 bool decodeSoundFile(const std::string& path, DecodedSound& out, std::string& error) {
@@ -12,10 +14,11 @@ bool decodeSoundFile(const std::string& path, DecodedSound& out, std::string& er
         error = sf_strerror(nullptr);
         return false;
     }
-    // Channels and rate a sound device can take; the rest is refused rather than guessed at.
-    if (info.channels < 1 || info.channels > 8 || info.samplerate < 1000 || info.samplerate > 384000) {
+    // Channels and rate a sound device can take (the same limits as every wave the program
+    // plays); the rest is refused rather than guessed at. Samples are decoded to 16 bits.
+    error = waveFormatProblem(info.samplerate, info.channels, 16);
+    if (!error.empty()) {
         sf_close(f);
-        error = "unsupported sound format";
         return false;
     }
     out.rate = info.samplerate;

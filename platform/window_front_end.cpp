@@ -114,7 +114,7 @@ struct WindowFrontEnd::Impl {
         if (font) TTF_CloseFont(font);
         if (window) SDL_DestroyWindow(window);
         if (TTF_WasInit()) TTF_Quit();
-        SDL_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);  // sound devices keep the audio subsystem running
     }
 
     SDL_Surface* surface() { return SDL_GetWindowSurface(window); }
@@ -321,7 +321,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowOptions& option
         error = "cannot open a window: no graphical display (DISPLAY is not set)";
         return nullptr;
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    // Only the video subsystem: sound devices start and stop the audio subsystem themselves,
+    // and may outlive the window.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }

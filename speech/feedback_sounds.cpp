@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 
 namespace oralix {
 

@@ -1,7 +1,7 @@
 // Words spelled from the letter recordings.
 #include "speech/letter_voice.h"
 
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 #include "speech/speech.h"
 
 namespace oralix {

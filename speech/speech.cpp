@@ -123,24 +123,15 @@ void Speech::startSpeech(int speed, std::string_view promptsFolder) {
     speed_ = speed <= 0 || speed > 5 ? 3 : speed;
     loadSpeedParameters();
 
-    if (int error = voice_->open(); error != 0) {
-        std::string message = "Erro de inicializa\xE7\xE3o: " + decimal(error);
-        console_.writeChars(message);
-        console_.writeLineBreak();
-        console_.writeChars("Banco de dados de voz: " + voice_->databaseName());
-        console_.writeLineBreak();
-        console_.flush();
-        voice_->close();
-        console_.readConsoleLine();
-        throw ConsoleClosed();  // the program ends
-    }
-
     promptsFolder_.assign(promptsFolder);
     if (!promptsFolder_.empty() && promptsFolder_.back() != '\\') promptsFolder_ += '\\';
     lettersFolder_ = readSetting("TRADUTOR", "DIRLETRAS");
     if (lettersFolder_.empty()) lettersFolder_ = "c:\\oxhome\\som\\letras";
     if (lettersFolder_.back() != '\\') lettersFolder_ += '\\';
     loadSpeedParameters();
+    // The voice opens once the letters folder is known: when it fails, its report is spelled
+    // from the letters.
+    if (int error = voice_->open(); error != 0) voiceFailed(error);
 
     serverActive_ = false;
     if (flagOn(readSetting("TRADUTOR", "SAPI"))) {
@@ -150,6 +141,7 @@ void Speech::startSpeech(int speed, std::string_view promptsFolder) {
         if (server_) serverActive_ = server_->start(voice, rate, pitch, type);
         serverType_ = type;
     }
+    reportMissingLetters();
 }
 
 void Speech::shutdownSpeech() {
@@ -183,12 +175,12 @@ std::string Speech::characterSoundPath(unsigned char code) {
 bool Speech::playNamed(std::string_view name) {
     waitServerPending();
     std::string file = (!name.empty() && name[0] == '_' ? lettersFolder_ : promptsFolder_) + std::string(name) + ".wav";
-    return queue_.playFile(hostPath(file)) == 0;
+    return playSoundFile(hostPath(file)) == 0;
 }
 
 void Speech::playCharacterSound(unsigned char code) {
     if (isSilentCode(code)) return;
-    queue_.playFile(characterSoundPath(code));
+    playSoundFile(characterSoundPath(code));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -427,7 +419,7 @@ void Speech::dialTones(std::string_view text) {
         char u = upperChar(c);
         if (isDigit(u) || u == '#' || u == '*') {
             std::string file = lettersFolder_ + "dtmf_" + (u == '*' ? 'X' : u) + ".wav";
-            queue_.playFile(hostPath(file));
+            playSoundFile(hostPath(file));
             waitUntilSilent();
             pauseMs(100);
         } else if (u == ',') {

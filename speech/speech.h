@@ -18,6 +18,7 @@
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/shell_opener.h"
+#include "speech/failure_report.h"
 #include "speech/letter_voice.h"
 #include "speech/speech_log.h"
 #include "speech/speech_server.h"
@@ -116,6 +117,8 @@ public:
     const std::string& edgeWave() const { return edge_; }
     Console& console() { return console_; }
     WaveQueue& waveQueue() { return queue_; }
+    // Where files that cannot be read are told (the program sets its standard-error sink).
+    FailureReport& failures() { return failures_; }
     // Where power status is read (tests point it at a folder of their own).
     std::string powerSupplyFolder = "/sys/class/power_supply";
     // The line editor's echo of typed characters (toggled there with F4).
@@ -140,12 +143,20 @@ private:
     std::string hostPath(std::string_view name) const;
     std::string characterSoundPath(unsigned char code);
     bool playNamed(std::string_view name);
+    // Plays a sound file through the queue; a file that cannot be read is reported.
+    int playSoundFile(const std::string& hostPath);
+    // Tells a missing letters folder once, on standard error, in the log and aloud.
+    void reportMissingLetters();
+    // Reports a voice that did not open (written, spelled from the letters, logged) and ends
+    // the program with VoiceCannotStart once the user has pressed Enter.
+    [[noreturn]] void voiceFailed(int error);
     void playRecordedWords(std::string_view words, bool feminine);
     void punctuation(std::string_view rest);
     void sayNumberRun(std::string_view digits);
 
     Console& console_;
     SpeechLog& log_;
+    FailureReport failures_{log_};
     WaveQueue& queue_;
     Files& files_;
     Settings& settings_;

@@ -1,5 +1,6 @@
 // The speech log of --speech-log: one UTF-8 line per speech call ("speak: TEXT", "spell: TEXT",
-// "char: CODE", "prompt: NAME", "tick", "edge"). Control characters in texts appear as {#N}.
+// "char: CODE", "prompt: NAME", "tick", "edge") and per file of speech that cannot be read
+// ("error: TEXT"). Control characters in texts appear as {#N}.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,6 @@
 // Numbers, times and dates said from the recorded words, joined into one wave per utterance.
-#include "base/little_endian.h"
 #include "base/text.h"
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 #include "speech/number_words.h"
 #include "speech/speech.h"
 
@@ -51,15 +50,21 @@ void Speech::playRecordedWords(std::string_view words, bool feminine) {
             if (name == "_um") name = "_uma";
             if (name == "_dois") name = "_duas";
         }
-        if (!files_.readFile(hostPath(lettersFolder_ + name + ".wav"), file, error) || file.size() < 44) continue;
-        // The samples follow a 44-byte header; no recording adds more than one buffer.
-        size_t count = (file.size() - 44) & 0xFFFF;
-        count = std::min({count, file.size() - 44, kMaxJoined});
-        // A data chunk of odd length is followed by a pad byte (0): it is not a sample, and
-        // played between two words it would click.
-        if (file.compare(36, 4, "data") == 0) count = std::min<size_t>(count, readLe32(file.data() + 40));
+        std::string path = hostPath(lettersFolder_ + name + ".wav");
+        WaveView recording;
+        if (!files_.readFile(path, file, error)) {
+            failures_.fileFailed(path, files_.fileExists(path) ? error : "missing");
+            continue;
+        }
+        if (!parseSpeechRecording(file, recording, error)) {
+            failures_.fileFailed(path, error);
+            continue;
+        }
+        if (!recording.complete) failures_.fileFailed(path, "the data chunk is cut short");
+        // The length is taken as a 16-bit value; no recording adds more than one buffer.
+        size_t count = std::min(recording.samples.size() & 0xFFFF, kMaxJoined);
         if (samples.size() + count > kMaxJoined) play();
-        samples.append(file, 44, count);
+        samples.append(recording.samples.substr(0, count));
     }
     play();
 }

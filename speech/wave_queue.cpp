@@ -2,20 +2,32 @@
 #include "speech/wave_queue.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
-#include "base/little_endian.h"
+#include "base/wave_file.h"
 
 namespace oralix {
 
 namespace {
 
-bool sameName(const char* p, const char* name) {
-    for (int i = 0; i < 4; ++i)
-        if (std::tolower(static_cast<unsigned char>(p[i])) != name[i]) return false;
-    return true;
-}
+// A file read piece by piece, as the wave reader reads it.
+class FileBytes : public WaveByteSource {
+public:
+    explicit FileBytes(ReadFile& file) : file_(file) {}
+    size_t read(char* into, size_t n) override {
+        size_t done = 0;
+        while (done < n) {
+            long got = file_.read(into + done, n - done);
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
+    bool skip(uint64_t n) override { return file_.skip(n); }
+
+private:
+    ReadFile& file_;
+};
 
 // Index of the first largest sample among [from, to] (clamped to n).
 size_t peak(const uint8_t* s, size_t n, size_t from, size_t to) {
@@ -92,6 +104,8 @@ bool WaveQueue::queueBlock(const uint8_t* samples, size_t length) {
 }
 
 int WaveQueue::playSamples(const uint8_t* samples, size_t length, int rate, int channels, int bits) {
+    // Formats out of range are refused before any arithmetic on them.
+    if (!waveFormatProblem(rate, channels, bits).empty()) return -1;
     if (fastMode) rate = rate * 3 / 2;
     bool compress = cutSpeech && channels == 1;
     WaveFormat f = compress && bits == 16 ? WaveFormat{rate, 8, 1} : WaveFormat{rate, bits, channels};
@@ -122,25 +136,15 @@ int WaveQueue::playSamples(const uint8_t* samples, size_t length, int rate, int 
 }
 
 int WaveQueue::playWaveMemory(std::string_view w) {
-    if (w.size() < 44 || w.substr(0, 4) != "RIFF" || w.substr(12, 4) != "fmt ") return -1;
-    uint32_t fmtSize = readLe32(w.data() + 16);
-    int channels = readLe16(w.data() + 22);
-    int rate = static_cast<int>(readLe32(w.data() + 24));
-    int bits = readLe16(w.data() + 34);
-    size_t at = 20 + static_cast<size_t>(fmtSize);
-    while (at + 8 <= w.size()) {
-        uint32_t size = readLe32(w.data() + at + 4);
-        if (w.substr(at, 4) == "data") {
-            size_t len = std::min<size_t>(size, w.size() - at - 8);
-            return playSamples(reinterpret_cast<const uint8_t*>(w.data() + at + 8), len, rate, channels, bits);
-        }
-        if (size > w.size() - at - 8) break;
-        at += 8 + size;
-    }
-    return -1;
+    fileError_.clear();
+    WaveView wave;
+    if (!parseWave(w, wave, fileError_)) return -1;
+    const WaveLayout& f = wave.layout;
+    return playSamples(reinterpret_cast<const uint8_t*>(wave.samples.data()), wave.samples.size(), f.rate, f.channels, f.bits);
 }
 
 int WaveQueue::playFile(const std::string& path) {
+    fileError_.clear();
     if (stopForKey()) {
         waveStop();
         return 0;
@@ -158,32 +162,26 @@ int WaveQueue::playFile(const std::string& path) {
         }
     }
     auto file = files_.openForReading(path);
-    if (!file) return -1;
-    char head[12];
-    if (file->read(head, 12) != 12 || !sameName(head, "riff")) return -1;
-    char chunk[8];
-    if (file->read(chunk, 8) != 8 || !sameName(chunk, "fmt ")) return -1;
-    uint32_t fmtSize = readLe32(chunk + 4);
-    char fmt[16];
-    if (fmtSize < 16 || file->read(fmt, 16) != 16 || (fmtSize > 16 && !file->skip(fmtSize - 16))) return -1;
-    int channels = readLe16(fmt + 2), rate = static_cast<int>(readLe32(fmt + 4)), bits = readLe16(fmt + 14);
-    // Other chunks are skipped without being read, however large.
-    for (;;) {
-        if (file->read(chunk, 8) != 8) return -1;
-        if (sameName(chunk, "data")) break;
-        if (!file->skip(readLe32(chunk + 4))) return -1;
+    if (!file) {
+        fileError_ = files_.fileExists(path) ? "cannot be opened" : "missing";
+        return -1;
     }
-    uint64_t remaining = readLe32(chunk + 4);
+    FileBytes bytes(*file);
+    WaveLayout wave;
+    if (!readWaveHeader(bytes, wave, fileError_)) return -1;
+    uint64_t remaining = wave.dataLength;
     int result = 0;
     while (remaining > 0 && result == 0 && !stopForKey()) {
         // Between 8193 and 8447 bytes left: 7936 now, so that no last piece is under 256 bytes.
         size_t n = remaining > kBlockSize && remaining < kBlockSize + 256 ? 7936 : static_cast<size_t>(std::min<uint64_t>(remaining, kBlockSize));
         long got = file->read(reinterpret_cast<char*>(read_), n);
         if (got <= 0) {
+            // What was there has been played; the rest of the data chunk is missing.
+            fileError_ = "the data chunk is cut short";
             result = -1;
             break;
         }
-        result = playSamples(read_, static_cast<size_t>(got), rate, channels, bits);
+        result = playSamples(read_, static_cast<size_t>(got), wave.rate, wave.channels, wave.bits);
         remaining -= static_cast<uint64_t>(got);
     }
     if (!noWait)

@@ -28,13 +28,17 @@ public:
     void waveStop();
     // Reopens the device when the format changes: 0 or the device's error.
     int setWaveFormat(const WaveFormat& format);
-    // Plays samples of the given format in blocks; does not wait for the end. 0 or an error.
+    // Plays samples of the given format in blocks; does not wait for the end. 0, an error of
+    // the device, or -1 for a format out of range (see base/wave_file.h).
     int playSamples(const uint8_t* samples, size_t length, int rate, int channels, int bits);
     bool queueBlock(const uint8_t* samples, size_t length);
     // Plays an in-memory wave file (it must hold a data chunk); does not wait. -1 when malformed.
     int playWaveMemory(std::string_view wave);
     // Plays a wave file and, unless no-wait is on, waits for its end: 0, -1 or a device error.
+    // A data chunk cut short is played as far as it goes, and gives -1.
     int playFile(const std::string& path);
+    // Why the last wave file or in-memory wave gave -1.
+    const std::string& fileError() const { return fileError_; }
 
     bool keyInterrupts = true;
     bool noWait = false;
@@ -47,6 +51,7 @@ private:
     AudioOutput& device_;
     Console& console_;
     Files& files_;
+    std::string fileError_;
     std::optional<WaveFormat> format_;  // the device is open with it
     uint8_t block_[kBlockSize];  // the block handed to the device
     uint8_t piece_[kBlockSize];  // a piece being compressed

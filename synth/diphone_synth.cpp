@@ -6,7 +6,7 @@
 
 #include "base/little_endian.h"
 #include "base/text.h"
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 #include "platform/file_system.h"
 
 namespace oralix {
@@ -29,13 +29,6 @@ bool endsWith(std::string_view s, std::string_view end) {
 std::string withBackslash(std::string s) {
     if (!s.empty() && s.back() != '\\' && s.back() != '/') s += '\\';
     return s;
-}
-
-bool tagIs(std::string_view bytes, size_t at, std::string_view tag) {
-    if (at + 4 > bytes.size()) return false;
-    for (size_t i = 0; i < 4; ++i)
-        if (asciiUpperChar(bytes[at + i]) != tag[i]) return false;
-    return true;
 }
 
 }  // namespace
@@ -84,14 +77,16 @@ const DiphoneSynth::IndexEntry* DiphoneSynth::findUnit(std::string_view upperNam
 int DiphoneSynth::start() {
     stop();
     databaseName_ = "DIFONES2";
-    auto folder = [this](std::string_view key, const char* fallback, std::string& out) {
+    auto folder = [this](std::string_view key, const char* fallback) {
         std::string name = env_.readSetting("TRADUTOR", key);
-        if (name.empty()) name = fallback;
-        if (!isDirectory(env_.hostPath(name))) return false;
-        out = withBackslash(std::move(name));
-        return true;
+        return name.empty() ? std::string(fallback) : name;
     };
-    if (!folder("dirLetras", kDefaultLetters, lettersFolder_) || !folder("DIRDIFONES", kDefaultDiphones, diphoneFolder_)) {
+    // Without the letters folder only the units of single characters are silent: the voice
+    // still speaks, and the speech core tells the user the folder is missing.
+    lettersFolder_ = withBackslash(folder("dirLetras", kDefaultLetters));
+    std::string diphones = folder("DIRDIFONES", kDefaultDiphones);
+    diphoneFolder_ = withBackslash(diphones);
+    if (!isDirectory(env_.hostPath(diphones))) {
         stop();
         return kDatabaseError;
     }
@@ -303,21 +298,23 @@ bool DiphoneSynth::playDatabaseUnit(const std::string& name, int t, double x) {
 }
 
 bool DiphoneSynth::playLetterSound(const std::string& name) {
+    std::string path = env_.hostPath(lettersFolder_ + name + ".wav");
     std::string bytes, error;
-    if (!files_.readFile(env_.hostPath(lettersFolder_ + name + ".wav"), bytes, error)) return false;
-    std::string_view w(bytes);
-    if (!tagIs(w, 0, "RIFF") || !tagIs(w, 12, "FMT ") || w.size() < 20) return false;
-    size_t at = 20 + static_cast<size_t>(readLe32(w.data() + 16));
-    while (at + 8 <= w.size() && !tagIs(w, at, "DATA")) {
-        uint64_t next = at + 8 + static_cast<uint64_t>(readLe32(w.data() + at + 4));
-        if (next > w.size()) return false;
-        at = static_cast<size_t>(next);
+    // A missing recording is the fallback chain's business; one that is there and cannot be
+    // read is told.
+    if (!files_.readFile(path, bytes, error)) {
+        if (files_.fileExists(path) && unreadableLetter) unreadableLetter(path, error);
+        return false;
     }
-    if (at + 8 > w.size()) return false;
-    size_t count = readLe32(w.data() + at + 4) % 65536;
-    count = std::min(count, w.size() - (at + 8));
+    WaveView recording;
+    if (!parseSpeechRecording(bytes, recording, error)) {
+        if (unreadableLetter) unreadableLetter(path, error);
+        return false;
+    }
+    if (!recording.complete && unreadableLetter) unreadableLetter(path, "the data chunk is cut short");
+    size_t count = recording.samples.size() % 65536;  // the length is taken as a 16-bit value
     if (count == 0) return false;
-    appendBytes(w.data() + at + 8, count);
+    appendBytes(recording.samples.data(), count);
     return true;
 }
 

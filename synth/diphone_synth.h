@@ -57,8 +57,9 @@ public:
 
     DiphoneSynth(Files& files, WaveSink& sink, SynthEnvironment env);
 
-    // 0 ready; 1 a folder or the database cannot be opened (or the database is corrupt);
-    // 2 the rules or exceptions file cannot be read.
+    // 0 ready; 1 the diphone folder or the database cannot be opened (or the database is
+    // corrupt); 2 the rules or exceptions file cannot be read. The letters folder may be
+    // missing: only single characters are then silent.
     int start();
     void stop();
     bool ready() const { return !buffer_.empty(); }
@@ -79,6 +80,8 @@ public:
     // Told of every unit name that could not be played, not even through its fallbacks
     // (used to check that a database covers what the rules produce).
     std::function<void(const std::string& name)> missingUnitObserver;
+    // Told of a letter recording (its host path) that is there but cannot be read, and why.
+    std::function<void(const std::string& path, const std::string& reason)> unreadableLetter;
 
     int cut() const { return cut_; }
     int keep() const { return keep_; }

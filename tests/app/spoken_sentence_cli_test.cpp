@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/wave_file.h"
 #include "platform/paths.h"
 
 namespace {
@@ -25,21 +26,11 @@ std::string slurp(const fs::path& p) {
     return s.str();
 }
 
-uint32_t le32(const std::string& b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
-           uint32_t(uint8_t(b[at + 3])) << 24;
-}
-
-// The samples of a WAV file: the content of its first "data" chunk.
+// The samples of a WAV file: the content of its data chunk.
 std::string waveData(const std::string& wav) {
-    if (wav.size() < 12 || wav.compare(0, 4, "RIFF") != 0) return "";
-    size_t at = 12;
-    while (at + 8 <= wav.size()) {
-        uint32_t size = le32(wav, at + 4);
-        if (wav.compare(at, 4, "data") == 0) return wav.substr(at + 8, size);
-        at += 8 + size + (size & 1);
-    }
-    return "";
+    oralix::WaveView w;
+    std::string reason;
+    return oralix::parseWave(wav, w, reason) ? std::string(w.samples) : "";
 }
 
 constexpr size_t kBlock = 8192;

@@ -6,7 +6,8 @@
 
 #include <cmath>
 
-#include "base/wave_header.h"
+#include "base/little_endian.h"
+#include "base/wave_file.h"
 #include "platform/audio_output.h"
 #include "platform/sound_file.h"
 #include "tests/engine/process_fixture.h"

@@ -2,6 +2,7 @@
 // caret while a key read waits, and closing the window ending the program at once.
 #include <gtest/gtest.h>
 
+#include "platform/sdl_audio_output.h"
 #include "platform/window_front_end.h"
 #include "tests/support/x_server.h"
 
@@ -223,6 +224,27 @@ TEST(WindowFrontEnd, PictureOverTheTextAndClipboard) {
     ASSERT_TRUE(window->putClipboardText("c\xF3pia"));
     EXPECT_EQ(window->clipboardText().value_or(""), "c\xF3pia");
     XCloseDisplay(d);
+}
+
+// The window starts and stops only SDL's video: a sound device opened before it keeps playing
+// after it has closed, as the program's devices do while it ends.
+TEST(WindowFrontEnd, ClosingTheWindowLeavesTheSoundDevicesPlaying) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto sound = oralix::openSoundDevice("");
+    ASSERT_TRUE(sound);
+    setenv("DISPLAY", x.display().c_str(), 1);
+    std::string error;
+    auto window = oralix::WindowFrontEnd::open(oralix::WindowOptions{}, error);
+    unsetenv("DISPLAY");
+    ASSERT_TRUE(window) << error;
+    window.reset();
+    std::string silence(256, '\x80');
+    EXPECT_TRUE(sound->write(reinterpret_cast<const uint8_t*>(silence.data()), silence.size())) << "the audio subsystem still runs";
+    EXPECT_EQ(sound->open({22050, 16, 2}), 0) << "and a device still opens";
+    sound.reset();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A speech library over a letters folder of small made-up recordings: every file played, every
 // recording read for a number and the tick and edge tone are noted in order, and the speech log
-// is captured.
+// is captured (the lines of files that could not be read apart).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 #include "console/console.h"
 #include "console/settings.h"
 #include "platform/audio_output.h"
@@ -123,13 +123,21 @@ protected:
 
     // Starts the speech library with the letters folder and the extra settings.
     void start(const std::string& ini = "") {
+        startKeepingLog(ini);
+        events.clear();
+        lines.clear();
+        errors.clear();
+    }
+
+    // Starts the speech library with the letters folder, the extra settings and the voice
+    // (none: the letters); what the start played and logged is kept.
+    void startKeepingLog(const std::string& ini = "", WordVoice* voice = nullptr) {
         settings = Settings("[TRADUTOR]\nDIRLETRAS=" + letters + "\n" + ini);
         speech = std::make_unique<Speech>(console, log, queue, files, settings);
+        if (voice) speech->setWordVoice(*voice);
         speech->setFolders("/opt/prog", "/home/u/.config/oralix");
         speech->setLegacySettings(Settings());
         speech->startSpeech(0, (dir / "prompts").string());
-        events.clear();
-        lines.clear();
     }
 
     // What one call to speak played.
@@ -149,7 +157,13 @@ protected:
     TrackingFiles files;
     NotingDevice device;
     WaveQueue queue;
-    SpeechLog log{[this](std::string_view line) { lines.emplace_back(line.substr(0, line.size() - 1)); }};
+    // Lines of the speech log: the speech calls, and apart from them the files that could not
+    // be read ("error: ...").
+    std::vector<std::string> errors;
+    SpeechLog log{[this](std::string_view line) {
+        std::string_view l = line.substr(0, line.size() - 1);
+        (l.starts_with("error: ") ? errors : lines).emplace_back(l);
+    }};
     Settings settings;
     std::unique_ptr<Speech> speech;
 };

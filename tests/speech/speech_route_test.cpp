@@ -185,18 +185,28 @@ TEST_F(Route, TheTickPlaysWithCutSpeechOff) {
 struct BrokenVoice : WordVoice {
     int open() override { return 7; }
     void close() override { closed = true; }
-    void speakWords(std::string_view) override {}
+    void speakWords(std::string_view) override { ++spoken; }
     std::string databaseName() const override { return "DIFONES2"; }
     bool closed = false;
+    int spoken = 0;
 };
 
 TEST_F(Route, AVoiceThatCannotOpenEndsTheProgram) {
     BrokenVoice voice;
     speech->setWordVoice(voice);
     keys.setKeys({});
-    EXPECT_THROW(speech->startSpeech(0, ""), ConsoleClosed);
+    lines.clear();
+    errors.clear();
+    events.clear();
+    EXPECT_THROW(speech->startSpeech(0, ""), VoiceCannotStart) << "even when no key can come to end the wait";
     EXPECT_EQ(out.text_, "Erro de inicializa\xE7\xE3o: 7\r\nBanco de dados de voz: DIFONES2\r\n");
     EXPECT_TRUE(voice.closed);
+    // The report is logged and spelled from the letter recordings, not given to the voice.
+    EXPECT_EQ(errors, std::vector<std::string>{"error: the voice cannot start: error 7, voice database DIFONES2"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"speak: Erro de inicializa\xC3\xA7\xC3\xA3o: 7", "speak: Banco de dados de voz: DIFONES2"}));
+    EXPECT_EQ(voice.spoken, 0);
+    Events spelled(events.begin(), events.begin() + 4);
+    EXPECT_EQ(spelled, (Events{"_69", "_114", "_114", "_111"})) << "E r r o";
 }
 
 // Runs of words go to the voice in one piece (at most 999 characters), symbols do not.

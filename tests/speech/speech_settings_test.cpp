@@ -108,7 +108,7 @@ struct NotingServer : SpeechServer {
 
 TEST_F(SpeechSettings, ASpeechServerTakesWholeTexts) {
     NotingServer server;
-    Speech& s = with("[TRADUTOR]\nSAPI=sim\n[SERVFALA]\nVOZ=2\nVELOCIDADE=15\nTOM=3\nTIPOSAPI=3\n");
+    Speech& s = with("[TRADUTOR]\nDIRLETRAS=" + letters + "\nSAPI=sim\n[SERVFALA]\nVOZ=2\nVELOCIDADE=15\nTOM=3\nTIPOSAPI=3\n");
     s.setSpeechServer(&server);
     s.startSpeech(0, "");
     EXPECT_TRUE(s.serverActive());

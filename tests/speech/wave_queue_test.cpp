@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/wave_file.h"
 #include "console/console.h"
 #include "platform/key_script.h"
 #include "speech/wave_queue.h"
@@ -186,6 +187,53 @@ TEST_F(Queue, WaveInMemory) {
     EXPECT_EQ(device.blocks[0].size(), 1000u);
     EXPECT_EQ(q.playWaveMemory("RIFF"), -1);
     EXPECT_EQ(q.playWaveMemory(w.substr(0, 44 - 8)), -1) << "no data chunk";
+}
+
+// Found by fuzzing: a header with an absurd rate overflowed the fast mode's rate × 1.5. The
+// reader refuses such formats, and so does the queue for samples handed to it directly.
+TEST_F(Queue, AbsurdFormatsAreRefusedBeforeTheFastModeArithmetic) {
+    q.fastMode = true;
+    for (uint32_t rate : {2000000000u, 0x7FFFFFFFu, 0xFFFFFFFFu, 0u}) {
+        std::string w = wave(11025, 8, 1, std::string(300, '\x60'));
+        w.replace(24, 4, std::string{char(rate & 255), char(rate >> 8 & 255), char(rate >> 16 & 255), char(rate >> 24 & 255)});
+        EXPECT_EQ(q.playWaveMemory(w), -1) << rate;
+        EXPECT_NE(q.fileError().find("sample rate"), std::string::npos) << q.fileError();
+        EXPECT_EQ(q.playFile(write("absurd.wav", w)), -1) << rate;
+        EXPECT_NE(q.fileError().find("sample rate"), std::string::npos) << q.fileError();
+    }
+    std::string s(100, '\x50');
+    EXPECT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 2000000000, 1, 8), -1);
+    EXPECT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 11025, 100000, 8), -1);
+    EXPECT_TRUE(device.opened.empty());
+    EXPECT_TRUE(device.blocks.empty());
+    // The highest rate taken still plays, half as fast again.
+    EXPECT_EQ(q.playWaveMemory(wave(kMaxWaveRate, 8, 1, s)), 0);
+    EXPECT_EQ(device.opened.back().rate, kMaxWaveRate * 3 / 2);
+}
+
+// The file route reads with the same reader: an extensible header and an odd chunk with its
+// pad byte before the data; a data chunk cut short plays what is there and tells it.
+TEST_F(Queue, FilesOfOtherShapesPlayFromTheirDataChunk) {
+    auto le = [](uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char(v >> (8 * i) & 255);
+        return s;
+    };
+    std::string fmt = le(0xFFFE, 2) + le(2, 2) + le(22050, 4) + le(22050 * 4, 4) + le(4, 2) + le(16, 2) + le(22, 2) + le(16, 2) +
+                      le(3, 4) + le(1, 2) + std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    std::string data(400, '\x11');
+    std::string body = "WAVEfmt " + le(40, 4) + fmt + "junk" + le(3, 4) + "abc" + '\0' + "data" + le(400, 4) + data;
+    ASSERT_EQ(q.playFile(write("ext.wav", "RIFF" + le(static_cast<uint32_t>(body.size()), 4) + body)), 0) << q.fileError();
+    EXPECT_EQ(device.opened.back(), (WaveFormat{22050, 16, 2}));
+    ASSERT_EQ(device.blocks.size(), 1u);
+    EXPECT_EQ(device.blocks[0], data);
+
+    std::string cut = wave(11025, 8, 1, std::string(1000, '\x70')).substr(0, 44 + 600);
+    EXPECT_EQ(q.playFile(write("cut.wav", cut)), -1);
+    EXPECT_EQ(q.fileError(), "the data chunk is cut short");
+    EXPECT_EQ(device.blocks.back(), std::string(599, '\x70') + '\x80') << "what is there is heard";
+    EXPECT_EQ(q.playFile((dir / "none.wav").string()), -1);
+    EXPECT_EQ(q.fileError(), "missing");
 }
 
 TEST(PitchPeriods, SixteenBitsBecomeEightAndPeriodsAreDropped) {

@@ -12,7 +12,7 @@ ScriptRun::ScriptRun(LocalTime start, std::string settingsIni)
       log_([this](std::string_view line) {
           std::string l(line);
           if (!l.empty() && l.back() == '\n') l.pop_back();
-          speech_.push_back(std::move(l));
+          (l.starts_with("error: ") ? soundErrors_ : speech_).push_back(std::move(l));
       }),
       settings_(settingsIni) {
     console_ = std::make_unique<Console>(output_, *keys_, clock_);

@@ -49,9 +49,12 @@ public:
 
     // The text of a variable: "x" for a letter, "$name" for a named one (empty when never named).
     std::string var(std::string_view name);
-    // Console output so far (Windows-1252) and the speech log lines (UTF-8, without "\n").
+    // Console output so far (Windows-1252) and the speech log lines (UTF-8, without "\n"): the
+    // speech calls, and apart from them the sound files that could not be read ("error: ...";
+    // the harness plays whatever recordings the per-user drive holds).
     const std::string& output() const { return output_.text_; }
     const std::vector<std::string>& speech() const { return speech_; }
+    const std::vector<std::string>& soundErrors() const { return soundErrors_; }
     // Only the texts of "speak: " lines.
     std::vector<std::string> spoken() const;
 
@@ -67,7 +70,7 @@ private:
     CapturedOutput output_;
     std::unique_ptr<ScriptedKeyInput> keys_;
     std::unique_ptr<Console> console_;
-    std::vector<std::string> speech_;
+    std::vector<std::string> speech_, soundErrors_;
     SpeechLog log_;
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<WaveQueue> waves_;

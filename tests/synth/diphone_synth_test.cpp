@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/little_endian.h"
-#include "base/wave_header.h"
+#include "base/wave_file.h"
 #include "synth/diphone_synth.h"
 #include "synth/diphone_voice.h"
 
@@ -144,7 +144,6 @@ TEST_F(Synth, StartCodesForMissingAndCorruptFiles) {
         std::function<void()> damage;
         int code;
     } cases[] = {
-        {"no letters folder", [&] { settings["dirLetras"] = (dir / "none").string(); }, 1},
         {"no diphone folder", [&] { settings["DIRDIFONES"] = (dir / "none").string(); }, 1},
         {"no index", [&] { fs::remove(dir / "difones/DIFONES2.IND"); }, 1},
         {"no data", [&] { fs::remove(dir / "difones/DIFONES2.DIF"); }, 1},
@@ -170,6 +169,19 @@ TEST_F(Synth, StartCodesForMissingAndCorruptFiles) {
     EXPECT_TRUE(sink.waves.empty()) << "a voice that did not start says nothing";
 }
 
+// Without the letters folder the voice still starts and speaks its units; only single
+// characters are silent (the speech core tells the user the folder is missing).
+TEST_F(Synth, WithoutTheLettersFolderTheVoiceStillSpeaks) {
+    writeLetter(98, std::string(250, static_cast<char>(70)));
+    settings["dirLetras"] = (dir / "none").string();
+    DiphoneSynth s(*files, sink, env);
+    ASSERT_EQ(s.start(), 0);
+    EXPECT_EQ(s.lettersFolder(), (dir / "none").string() + "\\");
+    s.setSynthTiming(0, 0, 0);
+    s.speakPhonemes("[ka] [ /_b]");
+    EXPECT_EQ(heard(true), "KA:1000");
+}
+
 TEST_F(Synth, DefaultFoldersWhenSettingsAreEmpty) {
     settings.clear();
     std::vector<std::string> asked;
@@ -180,7 +192,8 @@ TEST_F(Synth, DefaultFoldersWhenSettingsAreEmpty) {
     DiphoneSynth s(*files, sink, env);
     EXPECT_EQ(s.start(), 1);
     ASSERT_FALSE(asked.empty());
-    EXPECT_EQ(asked[0], "c:\\oxhome\\som\\letras");
+    EXPECT_EQ(asked[0], "c:\\oxhome\\som\\difones");
+    EXPECT_EQ(s.lettersFolder(), "c:\\oxhome\\som\\letras\\");
 }
 
 TEST(SynthIndex, ParseAndBinarySearch) {
@@ -332,8 +345,13 @@ TEST_F(Synth, LetterSoundsAndPunctuation) {
     std::string odd = pcmWaveHeader(11025, 8, 1, 0);
     odd = odd.substr(0, 36) + "LIST" + std::string("\xFF\xFF\xFF\x7F", 4) + odd.substr(36);
     write("letras/_103.wav", odd);
-    s.speakPhonemes("[ /_c][ /_d][ /_e][ /_f][ /_g]");
-    EXPECT_EQ(heard(), "_:200 b:10 _:200");
+    std::vector<std::string> told;
+    s.unreadableLetter = [&](const std::string& path, const std::string& reason) { told.push_back(fs::path(path).filename().string() + ": " + reason); };
+    s.speakPhonemes("[ /_c][ /_d][ /_e][ /_f][ /_g][ /_h]");
+    EXPECT_EQ(heard(), "_:200 b:10 _:300");
+    // A missing recording (_104) is the fallback chain's business; an empty one is no fault.
+    EXPECT_EQ(told, (std::vector<std::string>{"_99.wav: not a RIFF WAVE file", "_100.wav: the file ends inside its RIFF header",
+                                              "_101.wav: the data chunk is cut short", "_103.wav: the file ends inside a chunk before the data"}));
 }
 
 TEST_F(Synth, LongUnitsArePlayedInPieces) {
