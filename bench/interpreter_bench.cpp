@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -275,7 +275,7 @@ public:
     Headless()
         : files_(makeSystemFiles()), keys_(clock_, {}), console_(output_, keys_, clock_), audio_(makeSilentOutput()),
           waves_(*audio_, console_, *files_), speech_(console_, log_, waves_, *files_, settings_),
-          sys_(clock_, *files_, console_, speech_, settings_) {}
+          sys_(clock_, *files_, console_, speech_, settings_, readEnvironment()) {}
 
     struct Run {
         Seconds seconds = 0;
@@ -326,7 +326,7 @@ private:
     std::unique_ptr<AudioOutput> audio_;  // silent
     WaveQueue waves_;
     Speech speech_;
-    Settings settings_;
+    SettingsReader settings_;
     System sys_;
 };
 

@@ -14,38 +14,22 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
-#include "platform/shell_opener.h"
 #include "speech/letter_voice.h"
 #include "speech/speech_log.h"
 #include "speech/speech_server.h"
+#include "speech/speed_parameters.h"
 #include "speech/wave_queue.h"
 #include "speech/word_voice.h"
 
 namespace oralix {
 
-// Colours and magnification of the line editor's enlarged echo (BAIXAVISAO settings).
-struct LowVisionSettings {
-    int magnification = 0;  // 0 = off, else 1-10
-    int textColour = 14;
-    int backgroundColour = 6;
-    int cursorColour = 3;
-};
-
-// The settings of one speed (SINTETIZADOR keys ending in the speed's number): the voice's
-// database and diphone values, the playback modes and the pauses of punctuation.
-struct SpeedParameters {
-    std::string database;  // at most 8 characters
-    int cut = 0, overlap = 0, interWord = 0;
-    bool cutSpeech = false, fastMode = false;
-    int periodPauseMs = 250, commaPauseMs = 150, colonPauseMs = 200;
-};
-
 class Speech {
 public:
-    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, Settings& settings);
+    // Every setting speech uses is read through `settings` when speech starts.
+    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, SettingsReader& settings);
     Speech(const Speech&) = delete;
     Speech& operator=(const Speech&) = delete;
 
@@ -53,15 +37,12 @@ public:
     void setWordVoice(WordVoice& voice) { voice_ = &voice; }
     // The speech server used when the settings ask for one (none: the built-in route).
     void setSpeechServer(SpeechServer* server) { server_ = server; }
-    // How folder names of the settings ("c:\oxhome\som\letras") become host paths.
+    // How folder names of the settings ("c:\oxhome\som\letras") become host paths (until
+    // one is set, names on a drive reach nothing).
     void setDriveMap(const DriveMap& drives) { drives_ = &drives; }
-    // The folders of the placeholders "@" and "@\" (program) and "@@\" (settings).
-    void setFolders(std::string programFolder, std::string settingsFolder);
-    // The installation's settings, read for keys missing from the user's when legacy is on.
-    void setLegacySettings(Settings legacy) { legacy_ = std::move(legacy); }
 
-    // A value of the settings file with the folder placeholders expanded.
-    std::string readSetting(std::string_view section, std::string_view key);
+    // Reads LEGADO and the speed's settings, opens the voice (a voice that fails ends the
+    // program after telling why) and the speech server the settings ask for.
     void startSpeech(int speed, std::string_view promptsFolder);
     void shutdownSpeech();
 
@@ -93,9 +74,6 @@ public:
     void pauseMs(int ms);
     void dialTones(std::string_view text);
     void speakBattery();
-    // Opens the link or file named in the text with the program the settings name for it.
-    void openLink(std::string_view text);
-    void loadLowVisionSettings();
 
     // Numbers and times in recorded words.
     static std::string numberToWords(uint32_t n);
@@ -109,7 +87,6 @@ public:
     int speed() const { return speed_; }
     const std::string& promptsFolder() const { return promptsFolder_; }
     const std::string& lettersFolder() const { return lettersFolder_; }
-    const LowVisionSettings& lowVision() const { return lowVision_; }
     const SpeedParameters& speedParameters() const { return params_; }
     bool serverActive() const { return serverActive_; }
     const std::string& tickWave() const { return tick_; }
@@ -134,10 +111,8 @@ private:
         bool outer_;
     };
 
-    std::string rawSetting(std::string_view section, std::string_view key);
-    std::string programFolderSetting();
     void loadSpeedParameters();
-    std::string hostPath(std::string_view name) const;
+    std::string hostPath(std::string_view name) const { return drives_->settingPath(name); }
     std::string characterSoundPath(unsigned char code);
     bool playNamed(std::string_view name);
     void playRecordedWords(std::string_view words, bool feminine);
@@ -148,17 +123,13 @@ private:
     SpeechLog& log_;
     WaveQueue& queue_;
     Files& files_;
-    Settings& settings_;
-    std::optional<Settings> legacy_;
+    SettingsReader& settings_;
     LetterVoice letters_{*this};
     WordVoice* voice_ = &letters_;
     SpeechServer* server_ = nullptr;
-    DriveMap ownDrives_;
+    DriveMap ownDrives_{std::string(), std::string()};
     const DriveMap* drives_ = &ownDrives_;
-    ShellOpener opener_;
 
-    std::string programFolder_, settingsFolder_;
-    bool legacyOn_ = true;
     bool serverActive_ = false;
     int serverType_ = 5;
     bool serverPending_ = true;
@@ -169,7 +140,6 @@ private:
     std::string promptsFolder_;
     std::string lettersFolder_ = "c:\\oxhome\\som\\letras\\";
     std::string number_;
-    LowVisionSettings lowVision_;
     std::string tick_, edge_;
 };
 

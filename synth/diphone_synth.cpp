@@ -82,7 +82,6 @@ const DiphoneSynth::IndexEntry* DiphoneSynth::findUnit(std::string_view upperNam
 
 int DiphoneSynth::start() {
     stop();
-    databaseName_ = "DIFONES2";
     auto folder = [this](std::string_view key, const char* fallback, std::string& out) {
         std::string name = env_.readSetting("TRADUTOR", key);
         if (name.empty()) name = fallback;

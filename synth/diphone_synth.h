@@ -69,7 +69,10 @@ public:
     const std::string& lettersFolder() const { return lettersFolder_; }
     const std::string& diphoneFolder() const { return diphoneFolder_; }
     const std::string& databaseName() const { return databaseName_; }
-    void setDatabaseName(std::string_view name) { databaseName_.assign(name.substr(0, std::min<size_t>(name.size(), 8))); }
+    // The database start opens (at most 8 characters); empty: DIFONES2.
+    void setDatabaseName(std::string_view name) {
+        databaseName_.assign(name.empty() ? kDefaultDatabase : name.substr(0, std::min<size_t>(name.size(), 8)));
+    }
     Translator& translator() { return translator_; }
 
     // Parsing and search of the index, open to tests.
@@ -107,7 +110,8 @@ private:
     SynthEnvironment env_;
     Translator translator_;
 
-    std::string databaseName_ = "DIFONES2";
+    static constexpr std::string_view kDefaultDatabase = "DIFONES2";
+    std::string databaseName_{kDefaultDatabase};
     std::string lettersFolder_;
     std::string diphoneFolder_;
     std::vector<IndexEntry> index_;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "winshim/cmd_shell.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 
 using namespace oralix;
 
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     // The programs this interpreter starts (reg first of all) are those beside it.
     putFirstOnPath(currentExecutableFolder());
     auto files = makeSystemFiles();
-    DriveMap drives(settingsFolder() + "/drive_c");
+    DriveMap drives(readEnvironment());
     CmdShell shell(*files, drives);
     auto isProgram = [&](std::string_view name) {
         std::string host = drives.hostPath(name);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ struct Piece {
 };
 
 std::string letterFile(const std::string& name) {
-    return slurp(oralix::installationDataFolder() + "/oxhome/som/letras/" + name + ".wav");
+    return slurp(oralix::readEnvironment().dataFolder + "/oxhome/som/letras/" + name + ".wav");
 }
 
 // Recorded words of a number are joined into one wave, with nothing between them (not the pad

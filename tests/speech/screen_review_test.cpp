@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "platform/key_script.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "platform/audio_output.h"
 #include "platform/files.h"
 #include "speech/speech.h"
@@ -108,7 +108,7 @@ protected:
     SpeechLog log;
     std::unique_ptr<AudioOutput> audio = makeSilentOutput();
     std::unique_ptr<Files> files = makeSystemFiles();
-    Settings settings;
+    SettingsReader settings;
     WaveQueue queue;
     Speech speech;
     ScreenReviewState state;
@@ -381,7 +381,7 @@ TEST(ScreenReviewKeys, NamedKeysOfAKeyScriptReachTheReview) {
     SpeechLog log([&](std::string_view l) { lines.emplace_back(l.substr(0, l.find('\n'))); });
     auto audio = makeSilentOutput();
     auto files = makeSystemFiles();
-    Settings settings;
+    SettingsReader settings;
     WaveQueue queue(*audio, console, *files);
     Speech speech(console, log, queue, *files, settings);
     console.writeChars("ola mundo");

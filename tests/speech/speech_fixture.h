@@ -14,7 +14,7 @@
 
 #include "base/wave_header.h"
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -123,10 +123,9 @@ protected:
 
     // Starts the speech library with the letters folder and the extra settings.
     void start(const std::string& ini = "") {
-        settings = Settings("[TRADUTOR]\nDIRLETRAS=" + letters + "\n" + ini);
+        settings = SettingsReader(Settings("[TRADUTOR]\nDIRLETRAS=" + letters + "\n" + ini), Settings(), "/opt/prog",
+                                  "/home/u/.config/oralix");
         speech = std::make_unique<Speech>(console, log, queue, files, settings);
-        speech->setFolders("/opt/prog", "/home/u/.config/oralix");
-        speech->setLegacySettings(Settings());
         speech->startSpeech(0, (dir / "prompts").string());
         events.clear();
         lines.clear();
@@ -150,7 +149,7 @@ protected:
     NotingDevice device;
     WaveQueue queue;
     SpeechLog log{[this](std::string_view line) { lines.emplace_back(line.substr(0, line.size() - 1)); }};
-    Settings settings;
+    SettingsReader settings;
     std::unique_ptr<Speech> speech;
 };
 

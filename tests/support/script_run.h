@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "speech/speech.h"
@@ -38,7 +39,10 @@ struct ScriptResult {
 // (a CR before it is dropped).
 class ScriptRun {
 public:
-    explicit ScriptRun(LocalTime start = {2026, 12, 13, 0, 10, 30, 0, 0}, std::string settingsIni = "");
+    // `env` gives the folders (the settings folder holds drive C:) and the locale; by default
+    // those of the test process. The settings are `settingsIni` alone, without a legacy file.
+    explicit ScriptRun(LocalTime start = {2026, 12, 13, 0, 10, 30, 0, 0}, std::string settingsIni = "",
+                       Environment env = readEnvironment());
 
     // Sets the keys the run will receive (key-script syntax, UTF-8).
     void setKeys(std::string_view keyScript);
@@ -72,7 +76,7 @@ private:
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<WaveQueue> waves_;
     std::unique_ptr<Speech> speechLib_;
-    Settings settings_;
+    SettingsReader settings_;
     std::unique_ptr<System> sys_;
 };
 
