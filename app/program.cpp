@@ -151,9 +151,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         // Media files play on a stream of their own beside speech (the recorder takes all).
         sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());
         // Words are spoken by the built-in voice.
-        BuiltinVoice voice(*files, speech, console,
-                           {[&](std::string_view section, std::string_view key) { return settings.read(section, key); },
-                            [&](std::string_view name) { return sys.drives.settingPath(name); }});
+        BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, sys.drives));
         speech.setWordVoice(voice);
         in.args = args;
         in.startInterpreter(programName);

@@ -178,9 +178,7 @@ int main(int argc, char** argv) {
     Speech speech(console, log, waves, *files, settings);
     DriveMap drives(env);
     speech.setDriveMap(drives);
-    BuiltinVoice voice(*files, speech, console,
-                       {[&](std::string_view section, std::string_view key) { return settings.read(section, key); },
-                        [&](std::string_view name) { return drives.settingPath(name); }});
+    BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, drives));
     speech.setWordVoice(voice);
     speech.startSpeech(0, "");
 

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/settings_reader.h"
+#include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/random_access_file.h"
 #include "synth/translator.h"
@@ -34,6 +36,10 @@ struct SynthEnvironment {
     // The host path of a Windows-style file or folder name.
     std::function<std::string(std::string_view name)> hostPath;
 };
+
+// The running program's surroundings: its settings reader and its drive map (both must outlive
+// the synthesizer).
+SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveMap& drives);
 
 class DiphoneSynth {
 public:

@@ -8,7 +8,7 @@
 namespace oralix {
 namespace {
 
-SettingsReader readerOf(const std::string& ini, const std::string& legacy = "") {
+SettingsReader settingsReaderOf(const std::string& ini, const std::string& legacy = "") {
     return SettingsReader(Settings(ini), Settings(legacy), "/opt/prog", "/home/u/cfg");
 }
 
@@ -37,14 +37,14 @@ TEST(SettingsReader, FolderPlaceholders) {
     for (const auto& c : cases) {
         std::string ini = "[X]\nK=" + std::string(c.value) + "\n";
         if (c.pgm) ini += "[ORALIX]\nPGMORALIX=" + std::string(c.pgm) + "\n";
-        EXPECT_EQ(readerOf(ini).read("x", "k"), c.expected) << c.value << " with " << (c.pgm ? c.pgm : "(none)");
+        EXPECT_EQ(settingsReaderOf(ini).read("x", "k"), c.expected) << c.value << " with " << (c.pgm ? c.pgm : "(none)");
     }
 }
 
 TEST(SettingsReader, ValuesAreCutTo255CharactersBeforeTheirPlaceholdersAreExpanded) {
-    EXPECT_EQ(readerOf("[X]\nK=" + std::string(300, 'v') + "\n").read("X", "K").size(), 255u);
-    EXPECT_EQ(readerOf("", "[X]\nK=" + std::string(300, 'v') + "\n").read("X", "K").size(), 255u) << "the legacy file too";
-    EXPECT_EQ(readerOf("[X]\nK=@@\\" + std::string(300, 'v') + "\n").read("X", "K"), "/home/u/cfg\\" + std::string(252, 'v'));
+    EXPECT_EQ(settingsReaderOf("[X]\nK=" + std::string(300, 'v') + "\n").read("X", "K").size(), 255u);
+    EXPECT_EQ(settingsReaderOf("", "[X]\nK=" + std::string(300, 'v') + "\n").read("X", "K").size(), 255u) << "the legacy file too";
+    EXPECT_EQ(settingsReaderOf("[X]\nK=@@\\" + std::string(300, 'v') + "\n").read("X", "K"), "/home/u/cfg\\" + std::string(252, 'v'));
 }
 
 TEST(SettingsReader, LegacyFileFillsMissingAndEmptyKeysUntilLegadoTurnsItOff) {
@@ -65,7 +65,7 @@ TEST(SettingsReader, LegacyFileFillsMissingAndEmptyKeysUntilLegadoTurnsItOff) {
         {"", "[ORALIX]\nLEGADO=S\n[X]\nK=@@\\old\n", true, "/home/u/cfg\\old", "/home/u/cfg\\old"},
     };
     for (const auto& c : cases) {
-        SettingsReader r = readerOf(c.ini, c.legacy);
+        SettingsReader r = settingsReaderOf(c.ini, c.legacy);
         EXPECT_TRUE(r.legacyOn());
         EXPECT_EQ(r.find("X", "K"), c.before) << c.ini << " | " << c.legacy;
         r.chooseLegacy();

@@ -8,13 +8,16 @@
 namespace oralix::testing {
 
 ScriptRun::ScriptRun(LocalTime start, std::string settingsIni, Environment env)
+    : ScriptRun(start, SettingsReader(Settings(settingsIni), Settings(), env.programFolder, env.settingsFolder), env) {}
+
+ScriptRun::ScriptRun(LocalTime start, SettingsReader settings, Environment env)
     : clock_(start), files_(makeSystemFiles()), keys_(std::make_unique<ScriptedKeyInput>(clock_, std::vector<ScriptedKey>{})),
       log_([this](std::string_view line) {
           std::string l(line);
           if (!l.empty() && l.back() == '\n') l.pop_back();
           speech_.push_back(std::move(l));
       }),
-      settings_(Settings(settingsIni), Settings(), env.programFolder, env.settingsFolder) {
+      settings_(std::move(settings)) {
     console_ = std::make_unique<Console>(output_, *keys_, clock_);
     audio_ = makeSilentOutput();
     waves_ = std::make_unique<WaveQueue>(*audio_, *console_, *files_);

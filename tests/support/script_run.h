@@ -43,6 +43,8 @@ public:
     // those of the test process. The settings are `settingsIni` alone, without a legacy file.
     explicit ScriptRun(LocalTime start = {2026, 12, 13, 0, 10, 30, 0, 0}, std::string settingsIni = "",
                        Environment env = readEnvironment());
+    // The same with settings of the test's own making (a legacy file, placeholder folders).
+    ScriptRun(LocalTime start, SettingsReader settings, Environment env);
 
     // Sets the keys the run will receive (key-script syntax, UTF-8).
     void setKeys(std::string_view keyScript);
