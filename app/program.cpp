@@ -133,7 +133,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
     WaveQueue waves(recorder ? static_cast<AudioOutput&>(*speechFeed) : *speechDevice, console, *files);
-    Speech speech(console, log, waves, *files, settings);
+    Speech speech(console, log, waves, *files);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.
     auto finish = [&] {
@@ -146,12 +146,12 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);
     };
     try {
-        System sys(*clock, *files, console, speech, settings, env);
+        System sys(*clock, *files, console, speech, std::move(settings), env);
         Interpreter& in = sys.interp;
         // Media files play on a stream of their own beside speech (the recorder takes all).
         sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());
         // Words are spoken by the built-in voice.
-        BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, sys.drives));
+        BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(sys.settings, sys.drives));
         speech.setWordVoice(voice);
         in.args = args;
         in.startInterpreter(programName);

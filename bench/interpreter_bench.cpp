@@ -274,8 +274,8 @@ class Headless {
 public:
     Headless()
         : files_(makeSystemFiles()), keys_(clock_, {}), console_(output_, keys_, clock_), audio_(makeSilentOutput()),
-          waves_(*audio_, console_, *files_), speech_(console_, log_, waves_, *files_, settings_),
-          sys_(clock_, *files_, console_, speech_, settings_, readEnvironment()) {}
+          waves_(*audio_, console_, *files_), speech_(console_, log_, waves_, *files_),
+          sys_(clock_, *files_, console_, speech_, SettingsReader(), readEnvironment()) {}
 
     struct Run {
         Seconds seconds = 0;
@@ -326,7 +326,6 @@ private:
     std::unique_ptr<AudioOutput> audio_;  // silent
     WaveQueue waves_;
     Speech speech_;
-    SettingsReader settings_;
     System sys_;
 };
 

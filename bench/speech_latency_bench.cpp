@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
     WaveQueue waves(device, console, *files);
     SpeechLog log;
     SettingsReader settings = SettingsReader::fromFiles(*files, env);
-    Speech speech(console, log, waves, *files, settings);
+    Speech speech(console, log, waves, *files);
+    speech.useSettings(settings);
     DriveMap drives(env);
     speech.setDriveMap(drives);
     BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, drives));

@@ -27,18 +27,20 @@ namespace oralix {
 
 class System {
 public:
-    // `settings` is the one reader of the settings, shared with speech (which reads through it
-    // when it starts); `env` is what the program took from its surroundings when it started.
-    System(Clock& clock, Files& files, Console& console, Speech& speech, SettingsReader& settings, const Environment& env)
-        : clock(clock), files(files), console(console), speech(speech), settings(settings), env(env), drives(env), interp(*this) {
+    // `settings` becomes the one reader of the settings, which speech reads through too; `env`
+    // is what the program took from its surroundings when it started.
+    System(Clock& clock, Files& files, Console& console, Speech& speech, SettingsReader settings, const Environment& env)
+        : clock(clock), files(files), console(console), speech(speech), settings(std::move(settings)), env(env), drives(env),
+          interp(*this) {
+        speech.useSettings(this->settings);
         speech.setDriveMap(drives);
         // [UNIDADES] D=/media/pendrive makes a drive letter stand for a folder of the user's.
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
             if (letter == 'C') continue;
-            std::string folder = settings.read("UNIDADES", std::string(1, letter));
+            std::string folder = this->settings.read("UNIDADES", std::string(1, letter));
             if (!folder.empty()) drives.setDrive(letter, drives.settingPath(folder));
         }
-        editor.lowVision = loadLowVisionSettings(settings);
+        editor.lowVision = loadLowVisionSettings(this->settings);
         editor.openLink = [this](std::string_view text) { openLink(*this, text); };
         // Ctrl+Alt+F9 in the line editor and in menus enters screen review.
         editor.screenReview = [this] { screenReview(this->console, this->speech, review, &editor.enlargedEcho()); };
@@ -55,7 +57,7 @@ public:
     Files& files;
     Console& console;
     Speech& speech;
-    SettingsReader& settings;
+    SettingsReader settings;
     const Environment env;
     // Script file names to host paths, and the interpreter's working directory.
     DriveMap drives;

@@ -21,15 +21,15 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 }  // namespace
 
-Speech::Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, SettingsReader& settings)
-    : console_(console), log_(log), queue_(queue), files_(files), settings_(settings),
+Speech::Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files)
+    : console_(console), log_(log), queue_(queue), files_(files),
       tick_(buildTickWave(static_cast<uint32_t>(console.clock().monotonicMs()) * 2654435761u + 12345u)), edge_(buildEdgeWave()) {}
 
 // ---------------------------------------------------------------------------------------------
 // Settings.
 
 void Speech::loadSpeedParameters() {
-    params_ = readSpeedParameters(settings_, speed_);
+    params_ = readSpeedParameters(*settings_, speed_);
     queue_.cutSpeech = params_.cutSpeech;
     queue_.fastMode = params_.fastMode;
 }
@@ -38,8 +38,8 @@ void Speech::loadSpeedParameters() {
 // Start and shutdown.
 
 void Speech::startSpeech(int speed, std::string_view promptsFolder) {
-    settings_.chooseLegacy();
-    if (speed <= 0) speed = toInteger(settings_.read("TRADUTOR", "VELOCIDADE")).value_or(0);
+    settings_->chooseLegacy();
+    if (speed <= 0) speed = toInteger(settings_->read("TRADUTOR", "VELOCIDADE")).value_or(0);
     speed_ = speed <= 0 || speed > 5 ? 3 : speed;
     loadSpeedParameters();
 
@@ -57,13 +57,13 @@ void Speech::startSpeech(int speed, std::string_view promptsFolder) {
 
     promptsFolder_.assign(promptsFolder);
     if (!promptsFolder_.empty() && promptsFolder_.back() != '\\') promptsFolder_ += '\\';
-    lettersFolder_ = settings_.read("TRADUTOR", "DIRLETRAS");
+    lettersFolder_ = settings_->read("TRADUTOR", "DIRLETRAS");
     if (lettersFolder_.empty()) lettersFolder_ = "c:\\oxhome\\som\\letras";
     if (lettersFolder_.back() != '\\') lettersFolder_ += '\\';
 
     serverActive_ = false;
-    if (flagOn(settings_.read("TRADUTOR", "SAPI"))) {
-        auto number = [&](const char* key) { return toInteger(settings_.read("SERVFALA", key)).value_or(0); };
+    if (flagOn(settings_->read("TRADUTOR", "SAPI"))) {
+        auto number = [&](const char* key) { return toInteger(settings_->read("SERVFALA", key)).value_or(0); };
         int voice = number("VOZ"), rate = number("VELOCIDADE"), pitch = number("TOM"), type = number("TIPOSAPI");
         if (type != 4 && rate > 10) rate = 0;
         if (server_) serverActive_ = server_->start(voice, rate, pitch, type);

@@ -28,8 +28,7 @@ namespace oralix {
 
 class Speech {
 public:
-    // Every setting speech uses is read through `settings` when speech starts.
-    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, SettingsReader& settings);
+    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files);
     Speech(const Speech&) = delete;
     Speech& operator=(const Speech&) = delete;
 
@@ -37,6 +36,10 @@ public:
     void setWordVoice(WordVoice& voice) { voice_ = &voice; }
     // The speech server used when the settings ask for one (none: the built-in route).
     void setSpeechServer(SpeechServer* server) { server_ = server; }
+    // The settings reader that every setting of speech is read through when speech starts (it
+    // must outlive this; until one is set, every key is absent). Its legacy choice is made by
+    // startSpeech.
+    void useSettings(SettingsReader& settings) { settings_ = &settings; }
     // How folder names of the settings ("c:\oxhome\som\letras") become host paths (until
     // one is set, names on a drive reach nothing).
     void setDriveMap(const DriveMap& drives) { drives_ = &drives; }
@@ -123,7 +126,8 @@ private:
     SpeechLog& log_;
     WaveQueue& queue_;
     Files& files_;
-    SettingsReader& settings_;
+    SettingsReader ownSettings_;
+    SettingsReader* settings_ = &ownSettings_;
     LetterVoice letters_{*this};
     WordVoice* voice_ = &letters_;
     SpeechServer* server_ = nullptr;

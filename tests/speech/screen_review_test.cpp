@@ -10,7 +10,6 @@
 
 #include "console/console.h"
 #include "platform/key_script.h"
-#include "console/settings_reader.h"
 #include "platform/audio_output.h"
 #include "platform/files.h"
 #include "speech/speech.h"
@@ -72,7 +71,7 @@ protected:
               if (!l.empty() && l.back() == '\n') l.pop_back();
               lines.push_back(std::move(l));
           }),
-          queue(*audio, console, *files), speech(console, log, queue, *files, settings) {}
+          queue(*audio, console, *files), speech(console, log, queue, *files) {}
 
     // Writes text at a position (1-based) in an attribute.
     void put(int column, int row, std::string_view text, uint8_t attr = Screen::kDefaultAttribute) {
@@ -108,7 +107,6 @@ protected:
     SpeechLog log;
     std::unique_ptr<AudioOutput> audio = makeSilentOutput();
     std::unique_ptr<Files> files = makeSystemFiles();
-    SettingsReader settings;
     WaveQueue queue;
     Speech speech;
     ScreenReviewState state;
@@ -381,9 +379,8 @@ TEST(ScreenReviewKeys, NamedKeysOfAKeyScriptReachTheReview) {
     SpeechLog log([&](std::string_view l) { lines.emplace_back(l.substr(0, l.find('\n'))); });
     auto audio = makeSilentOutput();
     auto files = makeSystemFiles();
-    SettingsReader settings;
     WaveQueue queue(*audio, console, *files);
-    Speech speech(console, log, queue, *files, settings);
+    Speech speech(console, log, queue, *files);
     console.writeChars("ola mundo");
     ScreenReviewState state;
     screenReview(console, speech, state);

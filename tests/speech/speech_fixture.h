@@ -125,7 +125,8 @@ protected:
     void start(const std::string& ini = "") {
         settings = SettingsReader(Settings("[TRADUTOR]\nDIRLETRAS=" + letters + "\n" + ini), Settings(), "/opt/prog",
                                   "/home/u/.config/oralix");
-        speech = std::make_unique<Speech>(console, log, queue, files, settings);
+        speech = std::make_unique<Speech>(console, log, queue, files);
+        speech->useSettings(settings);
         speech->startSpeech(0, (dir / "prompts").string());
         events.clear();
         lines.clear();

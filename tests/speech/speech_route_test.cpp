@@ -243,7 +243,8 @@ TEST_F(Route, BatteryReport) {
 TEST_F(Route, SoundIsRecordedInPlayingOrder) {
     WaveRecorder recorder((dir / "som.wav").string());
     WaveQueue recorded(recorder, console, files);
-    Speech s(console, log, recorded, files, settings);
+    Speech s(console, log, recorded, files);
+    s.useSettings(settings);
     s.startSpeech(0, "");
     s.speak("21");
     std::string data = recorder.waveFile().substr(44);

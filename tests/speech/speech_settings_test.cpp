@@ -10,7 +10,8 @@ protected:
     // A speech library whose user settings are `ini` and legacy settings `legacy`.
     Speech& with(const std::string& ini, const std::string& legacy = "") {
         settings = SettingsReader(Settings(ini), Settings(legacy), "/opt/prog", "/home/u/cfg");
-        speech = std::make_unique<Speech>(console, log, queue, files, settings);
+        speech = std::make_unique<Speech>(console, log, queue, files);
+        speech->useSettings(settings);
         return *speech;
     }
 };

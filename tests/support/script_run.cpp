@@ -16,13 +16,12 @@ ScriptRun::ScriptRun(LocalTime start, SettingsReader settings, Environment env)
           std::string l(line);
           if (!l.empty() && l.back() == '\n') l.pop_back();
           speech_.push_back(std::move(l));
-      }),
-      settings_(std::move(settings)) {
+      }) {
     console_ = std::make_unique<Console>(output_, *keys_, clock_);
     audio_ = makeSilentOutput();
     waves_ = std::make_unique<WaveQueue>(*audio_, *console_, *files_);
-    speechLib_ = std::make_unique<Speech>(*console_, log_, *waves_, *files_, settings_);
-    sys_ = std::make_unique<System>(clock_, *files_, *console_, *speechLib_, settings_, env);
+    speechLib_ = std::make_unique<Speech>(*console_, log_, *waves_, *files_);
+    sys_ = std::make_unique<System>(clock_, *files_, *console_, *speechLib_, std::move(settings), env);
 }
 
 void ScriptRun::setKeys(std::string_view keyScript) {

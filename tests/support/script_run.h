@@ -78,7 +78,6 @@ private:
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<WaveQueue> waves_;
     std::unique_ptr<Speech> speechLib_;
-    SettingsReader settings_;
     std::unique_ptr<System> sys_;
 };
 
