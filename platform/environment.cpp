@@ -1,9 +1,8 @@
 // The process environment of Linux, read once.
 #include "platform/environment.h"
 
-#include <unistd.h>
+#include "platform/program_folder.h"
 
-#include <climits>
 #include <cstdlib>
 #include <optional>
 
@@ -33,15 +32,6 @@ std::string dataFolderOf() {
 #endif
 }
 
-std::string runningProgramFolder() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The locale name that decides numbers, as the C library chooses it.
 std::string numericLocaleOf() {
     for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
@@ -60,7 +50,8 @@ std::string Environment::legacySettingsFile() const {
 Environment readEnvironment() {
     Environment e;
     e.settingsFolder = settingsFolderOf();
-    e.programFolder = runningProgramFolder();
+    std::string own = programFolder();
+    e.programFolder = own.empty() ? std::string(".") : std::move(own);
     e.dataFolder = dataFolderOf();
     e.numericLocale = numericLocaleOf();
     return e;

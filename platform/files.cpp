@@ -9,61 +9,51 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_system.h"
+#include "platform/unique_fd.h"
+
 namespace oralix {
 
 namespace {
 std::string reason(const std::string& path) { return path + ": " + std::strerror(errno); }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 class PosixAppendFile : public AppendFile {
 public:
-    explicit PosixAppendFile(int fd) : fd_(fd) {}
-    ~PosixAppendFile() override { ::close(fd_); }
-    bool write(std::string_view bytes) override { return writeAll(fd_, bytes); }
+    explicit PosixAppendFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    bool write(std::string_view bytes) override { return writeAll(fd_.get(), bytes); }
 
 private:
-    int fd_;
+    UniqueFd fd_;
 };
 
 class PosixReadFile : public ReadFile {
 public:
-    explicit PosixReadFile(int fd) : fd_(fd) {}
-    ~PosixReadFile() override { ::close(fd_); }
+    explicit PosixReadFile(UniqueFd fd) : fd_(std::move(fd)) {}
     long read(char* buffer, size_t n) override {
         for (;;) {
-            ssize_t got = ::read(fd_, buffer, n);
+            ssize_t got = ::read(fd_.get(), buffer, n);
             if (got < 0 && errno == EINTR) continue;
             return static_cast<long>(got);
         }
     }
-    bool skip(uint64_t n) override { return ::lseek(fd_, static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1); }
+    bool skip(uint64_t n) override {
+        return ::lseek(fd_.get(), static_cast<off_t>(n), SEEK_CUR) != static_cast<off_t>(-1);
+    }
 
 private:
-    int fd_;
+    UniqueFd fd_;
 };
 
 class PosixFiles : public Files {
 public:
     bool readFile(const std::string& path, std::string& out, std::string& error) override {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.valid()) {
             error = reason(path);
             return false;
         }
         struct stat st{};
-        if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-            ::close(fd);
+        if (fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
             errno = EISDIR;
             error = reason(path);
             return false;
@@ -71,31 +61,30 @@ public:
         out.clear();
         char buf[65536];
         for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
+            ssize_t n = ::read(fd.get(), buf, sizeof buf);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 error = reason(path);
-                ::close(fd);
                 return false;
             }
             if (n == 0) break;
             out.append(buf, static_cast<size_t>(n));
         }
-        ::close(fd);
         return true;
     }
 
     bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error) override {
         std::string temp = path + ".tmp" + std::to_string(::getpid());
-        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!fd.valid()) {
             error = reason(temp);
             return false;
         }
-        bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+        bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
         if (!ok) error = reason(temp);
-        if (::close(fd) != 0 && ok) {
+        if (int closeError = fd.close(); closeError != 0 && ok) {
             ok = false;
+            errno = closeError;
             error = reason(temp);
         }
         if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
@@ -107,23 +96,22 @@ public:
     }
 
     std::unique_ptr<AppendFile> createForAppend(const std::string& path, std::string& error) override {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
-        if (fd < 0) {
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644));
+        if (!fd.valid()) {
             error = reason(path);
             return nullptr;
         }
-        return std::make_unique<PosixAppendFile>(fd);
+        return std::make_unique<PosixAppendFile>(std::move(fd));
     }
 
     std::unique_ptr<ReadFile> openForReading(const std::string& path) override {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return nullptr;
-        return std::make_unique<PosixReadFile>(fd);
+        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.valid()) return nullptr;
+        return std::make_unique<PosixReadFile>(std::move(fd));
     }
 
     bool fileExists(const std::string& path) override {
-        struct stat st{};
-        return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return isRegularFile(path);
     }
 };
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "winshim/cmd_shell.h"
 #include "platform/environment.h"
+#include "platform/file_system.h"
 
 using namespace oralix;
 
@@ -21,8 +22,6 @@ int hostStatus(int code) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // The programs this interpreter starts (reg first of all) are those beside it.
-    putFirstOnPath(currentExecutableFolder());
     auto files = makeSystemFiles();
     DriveMap drives(readEnvironment());
     CmdShell shell(*files, drives);
