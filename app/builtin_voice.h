@@ -1,5 +1,5 @@
 // The built-in voice as the speech library uses it: the diphone voice takes the speed's
-// settings each time speech starts and plays its waves through the speech library's queue;
+// parameters each time speech starts and hands its waves to the speech library to be played;
 // letter recordings it cannot read are reported by the speech library.
 #pragma once
 
@@ -21,10 +21,7 @@ public:
         };
     }
 
-    int open() override {
-        voice_.loadSpeedSettings(speech_.speed());
-        return voice_.open();
-    }
+    int open(const SpeedParameters& speed) override { return voice_.open(speed); }
     void close() override { voice_.close(); }
     void speakWords(std::string_view words) override { voice_.speakWords(words); }
     std::string databaseName() const override { return voice_.databaseName(); }

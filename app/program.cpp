@@ -12,13 +12,13 @@
 #include "console/console.h"
 #include "console/display_settings.h"
 #include "console/tone_player.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 #include "platform/recorder_feed.h"
 #include "platform/sdl_audio_output.h"
 #include "platform/terminal_front_end.h"
@@ -38,7 +38,7 @@ void complain(std::string_view program, const std::string& message) {
 
 }  // namespace
 
-int runProgram(const Options& options, std::string_view programName, const std::vector<std::string>& args,
+int runProgram(const Options& options, const Environment& env, std::string_view programName, const std::vector<std::string>& args,
                const std::vector<std::string>& lines) {
     using FrontEnd = Options::FrontEnd;
     bool scripted = options.keys || options.keysFile;
@@ -89,19 +89,17 @@ int runProgram(const Options& options, std::string_view programName, const std::
         mediaFeed = std::make_unique<RecorderFeed>(*recorder);
     }
 
-    Settings settings;
-    std::string ini;
-    if (files->readFile(settingsFilePath(), ini, error)) settings = Settings(ini);
+    SettingsReader settings = SettingsReader::fromFiles(*files, env);
     // The speech device and the console's tones each get a device of their own; the recorder
     // takes both, in playing order. SAIDADEAUDIO (TRADUTOR) names the device to use.
+    std::string deviceName = settings.read("TRADUTOR", "SAIDADEAUDIO");
     std::unique_ptr<AudioOutput> speechDevice, toneDevice;
     if (!recorder && !(options.audio && *options.audio == "none")) {
-        std::string deviceName = settings.value("TRADUTOR", "SAIDADEAUDIO").value_or("");
         speechDevice = openSoundDevice(deviceName);
         if (speechDevice) toneDevice = openSoundDevice(deviceName);
     }
     std::unique_ptr<AudioOutput> mediaDevice;
-    if (speechDevice) mediaDevice = openSoundDevice(settings.value("TRADUTOR", "SAIDADEAUDIO").value_or(""));
+    if (speechDevice) mediaDevice = openSoundDevice(deviceName);
     if (!speechDevice) speechDevice = makeSilentOutput();
     if (!toneDevice) toneDevice = makeSilentOutput();
 
@@ -139,7 +137,7 @@ int runProgram(const Options& options, std::string_view programName, const std::
     if (screen) console.attachDisplay(screen);
     WaveQueue waves(recorder ? static_cast<AudioOutput&>(*speechFeed) : *speechDevice, console, *files);
     std::vector<std::string> heldErrors;
-    Speech speech(console, log, waves, *files, settings);
+    Speech speech(console, log, waves, *files);
     // Files of speech that cannot be read go to standard error at once, or once the terminal
     // has been given back when it is in use.
     speech.failures().setErrorSink([&](std::string_view line) {
@@ -160,14 +158,12 @@ int runProgram(const Options& options, std::string_view programName, const std::
         if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);
     };
     try {
-        System sys(*clock, *files, console, speech, settings);
+        System sys(*clock, *files, console, speech, std::move(settings), env);
         Interpreter& in = sys.interp;
         // Media files play on a stream of their own beside speech (the recorder takes all).
         sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());
         // Words are spoken by the built-in voice.
-        BuiltinVoice voice(*files, speech, console,
-                           {[&](std::string_view section, std::string_view key) { return speech.readSetting(section, key); },
-                            [&](std::string_view name) { return sys.drives.hostPath(name); }});
+        BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(sys.settings, sys.drives));
         speech.setWordVoice(voice);
         in.args = args;
         in.startInterpreter(programName);

@@ -7,15 +7,17 @@
 #include <vector>
 
 #include "app/options.h"
+#include "platform/environment.h"
 
 namespace oralix {
 
 // Exit statuses of both executables.
 enum ExitStatus { kExitNormal = 0, kExitRunError = 1, kExitUsage = 2, kExitConsoleClosed = 3, kExitVoiceFailed = 4 };
 
-// `args` are the command-line arguments as the script sees them (the first names the program).
-// Returns the exit status.
-int runProgram(const Options& options, std::string_view programName, const std::vector<std::string>& args,
+// `env` is what the program took from its surroundings when it started; `args` are the
+// command-line arguments as the script sees them (the first names the program). Returns the
+// exit status.
+int runProgram(const Options& options, const Environment& env, std::string_view programName, const std::vector<std::string>& args,
                const std::vector<std::string>& lines);
 
 }  // namespace oralix

@@ -6,6 +6,7 @@
 #include "app/script_loader.h"
 #include "base/cp1252.h"
 #include "engine/program_store.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 
 using namespace oralix;
@@ -31,5 +32,5 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> args;
     for (const auto& a : options->positional) args.push_back(isValidUtf8(a) ? utf8ToCp1252(a) : a);
-    return runProgram(*options, "roteirix", args, lines);
+    return runProgram(*options, readEnvironment(), "roteirix", args, lines);
 }

@@ -5,7 +5,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "platform/tool_folder.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 
 using namespace oralix;
 
@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     }
     // The tool keeps its saved schemes in C:\oxhome\timbrix\esquemas, made when missing (the
     // first run). When it cannot be made, the script itself tells the user it found no folder.
-    ensureToolFolder(settingsFolder() + "/drive_c", "oxhome/timbrix/esquemas");
+    Environment env = readEnvironment();
+    ensureToolFolder(env.driveC(), "oxhome/timbrix/esquemas");
     std::vector<std::string> lines;
     for (auto l : builtinScriptLines()) lines.emplace_back(l);
-    return runProgram(*options, "timbrix", {argc > 0 ? argv[0] : "timbrix"}, lines);
+    return runProgram(*options, env, "timbrix", {argc > 0 ? argv[0] : "timbrix"}, lines);
 }

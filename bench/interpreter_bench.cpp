@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -317,8 +317,8 @@ class Headless {
 public:
     Headless()
         : files_(makeSystemFiles()), keys_(clock_, {}), console_(output_, keys_, clock_), audio_(makeSilentOutput()),
-          waves_(*audio_, console_, *files_), speech_(console_, log_, waves_, *files_, settings_),
-          sys_(clock_, *files_, console_, speech_, settings_) {}
+          waves_(*audio_, console_, *files_), speech_(console_, log_, waves_, *files_),
+          sys_(clock_, *files_, console_, speech_, SettingsReader(), readEnvironment()) {}
 
     struct Run {
         Seconds seconds = 0;
@@ -369,7 +369,6 @@ private:
     std::unique_ptr<AudioOutput> audio_;  // silent
     WaveQueue waves_;
     Speech speech_;
-    Settings settings_;
     System sys_;
 };
 

@@ -25,13 +25,13 @@
 #include "app/builtin_voice.h"
 #include "base/cp1252.h"
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
 #include "speech/wave_queue.h"
@@ -162,7 +162,8 @@ int main(int argc, char** argv) {
     // The drive map and any settings live in a scratch folder, never the user's own.
     std::string home = (std::filesystem::temp_directory_path() / "oralix-latency-XXXXXX").string();
     if (!mkdtemp(home.data())) return 1;
-    setenv("ORALIX_HOME", home.c_str(), 1);
+    Environment env = readEnvironment();
+    env.settingsFolder = home;
 
     const std::string text = "Hoje \xE9 dia 16 de 2026, 007 e 12-34.";
     auto clock = makeSystemClock();
@@ -173,13 +174,12 @@ int main(int argc, char** argv) {
     TimedDevice device;
     WaveQueue waves(device, console, *files);
     SpeechLog log;
-    Settings settings;
-    Speech speech(console, log, waves, *files, settings);
-    DriveMap drives(settingsFolder() + "/drive_c");
+    SettingsReader settings = SettingsReader::fromFiles(*files, env);
+    Speech speech(console, log, waves, *files);
+    speech.useSettings(settings);
+    DriveMap drives(env);
     speech.setDriveMap(drives);
-    BuiltinVoice voice(*files, speech, console,
-                       {[&](std::string_view section, std::string_view key) { return speech.readSetting(section, key); },
-                        [&](std::string_view name) { return drives.hostPath(name); }});
+    BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, drives));
     speech.setWordVoice(voice);
     speech.startSpeech(0, "");
 
@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         TimePoint t0 = SteadyClock::now();
         speech.speak(text);
         if (!device.firstBlock) {
-            std::printf("no sound reached the device: are the recordings under %s?\n", installationDataFolder().c_str());
+            std::printf("no sound reached the device: are the recordings under %s?\n", env.dataFolder.c_str());
             std::filesystem::remove_all(home);
             return 1;
         }

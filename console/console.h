@@ -11,6 +11,7 @@
 #include "console/bitmap_file.h"
 #include "console/key_events.h"
 #include "console/key_queue.h"
+#include "console/key_wait.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
@@ -25,7 +26,7 @@ public:
     ConsoleClosed() : std::runtime_error("console closed") {}
 };
 
-class Console {
+class Console : public KeyWait {
 public:
     Console(ConsoleOutput& output, KeyInput& keys, Clock& clock)
         : output_(output), keys_(keys), clock_(clock), translator_(queue_, silence_), painter_(*this) {}
@@ -87,7 +88,7 @@ public:
     }
 
     // True when a key byte is waiting (takes in the keys that have arrived).
-    bool keyWaiting();
+    bool keyWaiting() override;
     // The next key byte, waiting for one when the queue is empty. Throws ConsoleClosed.
     unsigned char nextKey();
     // Adds a byte to the queue when there is room; otherwise it is dropped.
@@ -96,7 +97,7 @@ public:
     // holds at most capacity - 2 typed characters.
     std::string readConsoleLine(size_t capacity = 128);
     // Waits the given milliseconds, taking in keys meanwhile.
-    void delayMs(int64_t ms);
+    void delayMs(int64_t ms) override;
 
     // A program started in view gets the terminal while it runs, when the console is drawn on
     // one: releaseTerminal returns true when it handed the terminal over; retakeTerminal takes

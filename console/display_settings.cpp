@@ -47,22 +47,22 @@ int positive(const std::optional<std::string>& v, int fallback) {
 
 }  // namespace
 
-DisplaySettings loadDisplaySettings(const Settings& settings) {
+DisplaySettings loadDisplaySettings(const SettingsReader& settings) {
     DisplaySettings d;
-    d.colourMap = parseColourMap(settings.value("VIDEO", "TABCORES").value_or("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"));
-    d.coloursFixed = firstIsS(settings.value("VIDEO", "CORESFIXAS"));
-    int background = colourIndex(settings.value("VIDEO", "CORFUNDO"), 0, 0);
-    int foreground = colourIndex(settings.value("VIDEO", "CORLETRA"), 15, 7);
+    d.colourMap = parseColourMap(settings.find("VIDEO", "TABCORES").value_or("0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"));
+    d.coloursFixed = firstIsS(settings.find("VIDEO", "CORESFIXAS"));
+    int background = colourIndex(settings.find("VIDEO", "CORFUNDO"), 0, 0);
+    int foreground = colourIndex(settings.find("VIDEO", "CORLETRA"), 15, 7);
     d.attribute = static_cast<uint8_t>(background * 16 | foreground);
-    if (auto face = settings.value("VIDEO", "FONTE"); face && !trim(*face).empty()) d.fontFace = std::string(trim(*face));
-    d.cellWidth = positive(settings.value("VIDEO", "LARGURALETRA"), 0);
-    d.cellHeight = positive(settings.value("VIDEO", "ALTURALETRA"), 0);
-    d.weight = positive(settings.value("VIDEO", "PESOLETRA"), 700);
+    if (auto face = settings.find("VIDEO", "FONTE"); face && !trim(*face).empty()) d.fontFace = std::string(trim(*face));
+    d.cellWidth = positive(settings.find("VIDEO", "LARGURALETRA"), 0);
+    d.cellHeight = positive(settings.find("VIDEO", "ALTURALETRA"), 0);
+    d.weight = positive(settings.find("VIDEO", "PESOLETRA"), 700);
     // CANTOTELA "S…" opens the window at its computed size; anything else opens it maximised.
-    auto corner = settings.value("VIDEO", "CANTOTELA");
+    auto corner = settings.find("VIDEO", "CANTOTELA");
     d.maximised = corner && !firstIsS(corner);
     // MODO: the first character's code AND 3, where 3 counts as 1 ("0" off, "1", "2").
-    if (auto mode = settings.value("BRAILLE", "MODO"); mode && !mode->empty()) {
+    if (auto mode = settings.find("BRAILLE", "MODO"); mode && !mode->empty()) {
         d.brailleMode = static_cast<unsigned char>((*mode)[0]) & 3;
         if (d.brailleMode == 3) d.brailleMode = 1;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/settings.h"
+#include "console/settings_reader.h"
 
 namespace oralix {
 
@@ -29,7 +29,7 @@ struct DisplaySettings {
 // order until one does not convert; later entries keep their identity values.
 std::array<uint8_t, 16> parseColourMap(std::string_view value);
 
-DisplaySettings loadDisplaySettings(const Settings& settings);
+DisplaySettings loadDisplaySettings(const SettingsReader& settings);
 void applyDisplaySettings(Screen& screen, const DisplaySettings& display);
 
 }  // namespace oralix

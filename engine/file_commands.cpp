@@ -265,7 +265,7 @@ bool cmdHtamarq(System& sys, std::string_view rest, int) {
     int64_t size = 0;
     if (!sizeOperands(sys, rest, slot, size)) return false;
     std::string& separator = sys.interp.fileState.decimalSeparator;
-    if (separator.empty()) separator = utf8ToCp1252(decimalSeparator());
+    if (separator.empty()) separator = utf8ToCp1252(decimalSeparator(sys.env.numericLocale));
     sys.interp.vars.setText(slot, readableSize(size, separator));
     return true;
 }

@@ -21,7 +21,7 @@ void Interpreter::resetInterpreter() {
 }
 
 void Interpreter::startInterpreter(std::string_view programName) {
-    std::string prompts = sys.settings.value("ROTEIRIX", "DIRROTEIRIX").value_or("");
+    std::string prompts = sys.settings.read("ROTEIRIX", "DIRROTEIRIX");
     sys.speech.startSpeech(0, prompts);
     sys.console.clearConsole();
     sys.console.setTitle("ROTEIRIX");

@@ -40,7 +40,7 @@ bool launchAndWait(System& sys, const std::vector<std::string>& argv) {
 }  // namespace
 
 int settlingDelayMs(System& sys) {
-    auto v = sys.settings.value("ORALIX", "TEMPOESPERAPROGVOLTAR");
+    auto v = sys.settings.find("ORALIX", "TEMPOESPERAPROGVOLTAR");
     if (!v) return 1000;
     auto n = toInteger(trim(*v));
     return (n && *n >= 0 && *n <= 1000) ? *n : 1000;

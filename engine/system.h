@@ -7,14 +7,17 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/low_vision_settings.h"
+#include "console/settings_reader.h"
 #include "engine/interpreter.h"
+#include "engine/open_link.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/foreground_window.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 #include "platform/process.h"
+#include "platform/shell_opener.h"
 #include "speech/line_editor.h"
 #include "media/media_control.h"
 #include "speech/screen_review.h"
@@ -24,15 +27,21 @@ namespace oralix {
 
 class System {
 public:
-    System(Clock& clock, Files& files, Console& console, Speech& speech, Settings& settings)
-        : clock(clock), files(files), console(console), speech(speech), settings(settings), interp(*this) {
+    // `settings` becomes the one reader of the settings, which speech reads through too; `env`
+    // is what the program took from its surroundings when it started.
+    System(Clock& clock, Files& files, Console& console, Speech& speech, SettingsReader settings, const Environment& env)
+        : clock(clock), files(files), console(console), speech(speech), settings(std::move(settings)), env(env), drives(env),
+          interp(*this) {
+        speech.useSettings(this->settings);
         speech.setDriveMap(drives);
         // [UNIDADES] D=/media/pendrive makes a drive letter stand for a folder of the user's.
         for (char letter = 'A'; letter <= 'Z'; ++letter) {
             if (letter == 'C') continue;
-            auto folder = settings.value("UNIDADES", std::string(1, letter));
-            if (folder && !folder->empty()) drives.setDrive(letter, *folder);
+            std::string folder = this->settings.read("UNIDADES", std::string(1, letter));
+            if (!folder.empty()) drives.setDrive(letter, drives.settingPath(folder));
         }
+        editor.lowVision = loadLowVisionSettings(this->settings);
+        editor.openLink = [this](std::string_view text) { openLink(*this, text); };
         // Ctrl+Alt+F9 in the line editor and in menus enters screen review.
         editor.screenReview = [this] { screenReview(this->console, this->speech, review, &editor.enlargedEcho()); };
         interp.menu.screenReview = editor.screenReview;
@@ -48,9 +57,12 @@ public:
     Files& files;
     Console& console;
     Speech& speech;
-    Settings& settings;
+    SettingsReader settings;
+    const Environment env;
     // Script file names to host paths, and the interpreter's working directory.
-    DriveMap drives{settingsFolder() + "/drive_c"};
+    DriveMap drives;
+    // Links and documents handed to the desktop (openLink).
+    ShellOpener opener;
     // Programs started by scripts and the one child whose streams the script drives.
     ProcessLauncher programs;
     ForegroundWindow foreground;

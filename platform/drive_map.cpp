@@ -11,7 +11,6 @@
 #include "base/text.h"
 #include "platform/file_system.h"
 #include "platform/path_case.h"
-#include "platform/paths.h"
 
 namespace oralix {
 
@@ -83,7 +82,7 @@ std::string absolute(const std::string& path) {
 
 }  // namespace
 
-DriveMap::DriveMap(std::string driveC) {
+DriveMap::DriveMap(std::string driveC, std::string dataFolder) : dataFolder_(std::move(dataFolder)) {
     drives_[kDriveC] = withoutTrailingSlash(std::move(driveC));
     char buf[PATH_MAX];
     if (getcwd(buf, sizeof buf)) workingDir_ = buf;
@@ -119,12 +118,23 @@ void DriveMap::prepareDrive(int drive) const {
     if (!makeDirectories(root)) return;
     // The installation's recorded sounds appear as C:\oxhome\som, read-only and shared; what
     // the user writes elsewhere in C: stays in the user's own folder.
-    std::string sounds = absolute(installationDataFolder() + "/oxhome/som");
+    if (dataFolder_.empty()) return;
+    std::string sounds = absolute(dataFolder_ + "/oxhome/som");
     if (!isDirectory(sounds)) return;
     std::string link = resolve(root, {"oxhome", "som"});
     if (pathExists(link)) return;
     std::string oxhome = resolve(root, {"oxhome"});
     if (makeDirectories(oxhome)) makeSymbolicLink(sounds, join(oxhome, "som"));
+}
+
+std::string DriveMap::settingPath(std::string_view name) const {
+    if (!name.empty() && name[0] == '/') {
+        std::string p(name);
+        for (char& c : p)
+            if (c == '\\') c = '/';
+        return p;
+    }
+    return hostPath(name);
 }
 
 std::string DriveMap::hostPath(std::string_view name) const {

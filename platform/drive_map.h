@@ -9,13 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
+
 namespace oralix {
 
 class DriveMap {
 public:
-    // `driveC` is the host folder that C: stands for; the working directory starts at the
-    // process's current directory.
-    explicit DriveMap(std::string driveC);
+    // `driveC` is the host folder that C: stands for, `dataFolder` the installation's data
+    // folder (its oxhome/som appears as C:\oxhome\som; empty: none); the working directory
+    // starts at the process's current directory.
+    DriveMap(std::string driveC, std::string dataFolder);
+    explicit DriveMap(const Environment& env) : DriveMap(env.driveC(), env.dataFolder) {}
 
     // Makes a drive letter (A-Z, any case) stand for a host folder; empty removes it.
     void setDrive(char letter, std::string hostFolder);
@@ -26,6 +30,10 @@ public:
     // resolved by the text and never climb above a drive's folder. Names on a drive that maps to
     // nothing give an empty path (which no file operation accepts).
     std::string hostPath(std::string_view name) const;
+    // The host path of a file or folder name taken from the settings: one that begins with "/"
+    // is a host path already (a folder placeholder's expansion, "\" read as "/"); any other is
+    // a script's name as in hostPath.
+    std::string settingPath(std::string_view name) const;
     // The working directory as a host path.
     const std::string& workingHostDir() const { return workingDir_; }
     // The working directory as a script sees it ("C:\oxhome\timbrix"), or the host path when
@@ -42,6 +50,7 @@ private:
 
     std::array<std::string, 26> drives_;
     std::string workingDir_;
+    std::string dataFolder_;
     mutable bool driveCPrepared_ = false;
 };
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/paths.h"
+#include "platform/program_folder.h"
 #include "platform/unique_fd.h"
 
 extern char** environ;

@@ -6,18 +6,9 @@
 
 #include <string_view>
 
-#include "platform/files.h"
-
 namespace oralix {
 
 namespace {
-
-// The locale name that decides numbers, as the C library chooses it.
-std::string numericLocaleName() {
-    for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
-        if (auto v = environmentValue(var); v && !v->empty()) return *v;
-    return "C";
-}
 
 // When the named locale is not installed, its language still tells the usual separator.
 std::string separatorOfLanguage(std::string_view name) {
@@ -33,9 +24,10 @@ std::string separatorOfLanguage(std::string_view name) {
 
 }  // namespace
 
-std::string decimalSeparator() {
-    locale_t loc = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (loc == static_cast<locale_t>(0)) return separatorOfLanguage(numericLocaleName());
+std::string decimalSeparator(const std::string& localeName) {
+    std::string name = localeName.empty() ? "C" : localeName;
+    locale_t loc = newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return separatorOfLanguage(name);
     std::string sep = nl_langinfo_l(RADIXCHAR, loc);
     freelocale(loc);
     return sep.empty() ? "." : sep;

@@ -1,11 +1,12 @@
-// The user's regional settings as the environment gives them (LC_ALL, LC_NUMERIC, LANG).
+// The user's regional settings, from the locale name the environment gives (Environment).
 #pragma once
 
 #include <string>
 
 namespace oralix {
 
-// The decimal separator of the user's numbers (UTF-8), "." when nothing says otherwise.
-std::string decimalSeparator();
+// The decimal separator (UTF-8) of numbers in the named locale ("pt_BR.UTF-8"), "." when
+// nothing says otherwise.
+std::string decimalSeparator(const std::string& localeName);
 
 }  // namespace oralix

@@ -14,7 +14,7 @@ class Speech;
 class LetterVoice : public WordVoice {
 public:
     explicit LetterVoice(Speech& speech) : speech_(speech) {}
-    int open() override { return 0; }
+    int open(const SpeedParameters&) override { return 0; }
     void close() override {}
     void speakWords(std::string_view words) override;
     std::string databaseName() const override { return "letras"; }

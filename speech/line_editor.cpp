@@ -342,8 +342,8 @@ void LineEditor::openWordUnderCursor(Field& f) {
     constexpr std::string_view kStrip = " (*-.<=>[_{\"";
     while (!word.empty() && kStrip.find(word.front()) != std::string_view::npos) word.remove_prefix(1);
     while (!word.empty() && kStrip.find(word.back()) != std::string_view::npos) word.remove_suffix(1);
-    if (word.empty()) speech_.edgeTone();
-    else speech_.openLink(word);
+    if (word.empty() || !openLink) speech_.edgeTone();
+    else openLink(word);
 }
 
 void LineEditor::previousWord(Field& f) {
@@ -483,7 +483,7 @@ void LineEditor::draw(const Field& f) {
 
 EnlargedEchoLayout LineEditor::enlargedEchoLayout(std::string_view text, int cursor) {
     EnlargedEchoLayout out;
-    int m = std::clamp(speech_.lowVision().magnification, 1, 10);
+    int m = std::clamp(lowVision.magnification, 1, 10);
     cursor = std::max(cursor, 1);
     if (cursor - 1 < echoFirstShown_) echoFirstShown_ = std::max(cursor - 1, 1);
     int n = Screen::kColumns / m;
@@ -499,7 +499,7 @@ EnlargedEchoLayout LineEditor::enlargedEchoLayout(std::string_view text, int cur
 }
 
 void LineEditor::drawEnlargedEcho(std::string_view text, int cursor) {
-    const LowVisionSettings& lv = speech_.lowVision();
+    const LowVisionSettings& lv = lowVision;
     if (lv.magnification == 0) return;
     EnlargedEchoLayout layout = enlargedEchoLayout(text, cursor);
     console_.showEnlargedEcho(layout.before, layout.marked, layout.after, lv.textColour, lv.backgroundColour,
@@ -507,7 +507,7 @@ void LineEditor::drawEnlargedEcho(std::string_view text, int cursor) {
 }
 
 void LineEditor::removeEnlargedEcho() {
-    if (speech_.lowVision().magnification == 0) return;
+    if (lowVision.magnification == 0) return;
     console_.hideEnlargedEcho();
 }
 

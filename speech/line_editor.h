@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/low_vision_settings.h"
 #include "speech/enlarged_echo.h"
 #include "speech/speech.h"
 
@@ -46,6 +47,11 @@ public:
     // Ctrl+Alt+F9: screen review. Connected by whoever owns the screen review mode; while
     // unset the key does nothing and editing goes on.
     std::function<void()> screenReview;
+    // F12: opens the link or file named by the word under the cursor. Connected by the
+    // engine, which knows the programs the settings name; while unset the edge tone sounds.
+    std::function<void(std::string_view)> openLink;
+    // The colours and magnification of the enlarged echo.
+    LowVisionSettings lowVision;
 
 private:
     struct Field;

@@ -1,9 +1,8 @@
-// The speech core: settings with folder placeholders, start and shutdown, the built-in route
-// that cuts a text into words, numbers and symbols, and the short calls built on it.
+// The speech core: start and shutdown, the built-in route that cuts a text into words, numbers
+// and symbols, and the short calls built on it.
 #include "speech/speech.h"
 
 #include "base/text.h"
-#include "platform/paths.h"
 #include "platform/power_status.h"
 #include "speech/feedback_sounds.h"
 #include "speech/number_words.h"
@@ -22,120 +21,40 @@ bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 
 }  // namespace
 
-Speech::Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, Settings& settings)
-    : console_(console), log_(log), queue_(queue), files_(files), settings_(settings), ownDrives_(settingsFolder() + "/drive_c"),
-      programFolder_(programFolder()), settingsFolder_(settingsFolder()),
+Speech::Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files)
+    : console_(console), log_(log), queue_(queue), files_(files),
       tick_(buildTickWave(static_cast<uint32_t>(console.clock().monotonicMs()) * 2654435761u + 12345u)), edge_(buildEdgeWave()) {}
-
-void Speech::setFolders(std::string programFolder, std::string settingsFolder) {
-    programFolder_ = std::move(programFolder);
-    settingsFolder_ = std::move(settingsFolder);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Settings.
 
-std::string Speech::rawSetting(std::string_view section, std::string_view key) {
-    std::string v = settings_.value(section, key).value_or("");
-    if (v.empty() && legacyOn_) {
-        if (!legacy_) {
-            std::string text, error;
-            legacy_ = files_.readFile(legacySettingsFilePath(), text, error) ? Settings(text) : Settings();
-        }
-        v = legacy_->value(section, key).value_or("");
-    }
-    if (v.size() > 255) v.resize(255);
-    return v;
-}
-
-// The folder of "@\": PGMORALIX, or the program folder when that is empty or begins with "@".
-// A value holding "@\" itself would expand without end; it is refused the same way.
-std::string Speech::programFolderSetting() {
-    std::string p = rawSetting("ORALIX", "PGMORALIX");
-    if (p.empty() || p[0] == '@' || p.find("@\\") != std::string::npos) return programFolder_;
-    return p;
-}
-
-std::string Speech::readSetting(std::string_view section, std::string_view key) {
-    std::string v = rawSetting(section, key);
-    if (v == "@") return programFolder_;
-    // Each placeholder is expanded once; what it brings in is not scanned again.
-    std::string out;
-    for (size_t i = 0; i < v.size();) {
-        if (v.compare(i, 3, "@@\\") == 0) {
-            out += settingsFolder_;
-            out += '\\';
-            i += 3;
-        } else if (v.compare(i, 2, "@\\") == 0) {
-            out += programFolderSetting();
-            out += '\\';
-            i += 2;
-        } else {
-            out += v[i++];
-        }
-    }
-    return out;
-}
-
 void Speech::loadSpeedParameters() {
-    std::string n = decimal(speed_);
-    auto number = [&](const char* key, int fallback) {
-        return toInteger(readSetting("SINTETIZADOR", std::string(key) + n)).value_or(fallback);
-    };
-    params_.database = readSetting("SINTETIZADOR", "DIFONES" + n).substr(0, 8);
-    params_.cut = number("CORTEFON", 0);
-    params_.overlap = number("SOBRAFON", 0);
-    params_.interWord = number("INTERPAL", 0);
-    params_.cutSpeech = flagOn(readSetting("SINTETIZADOR", "CORTAFALA" + n));
-    params_.fastMode = flagOn(readSetting("SINTETIZADOR", "RAPIDINHO" + n));
-    params_.periodPauseMs = number("PAUSAPONTO", 250);
-    params_.commaPauseMs = number("PAUSAVIRG", 150);
-    params_.colonPauseMs = number("PAUSADOISPONTOS", 200);
+    params_ = readSpeedParameters(*settings_, speed_);
     queue_.cutSpeech = params_.cutSpeech;
     queue_.fastMode = params_.fastMode;
-}
-
-void Speech::loadLowVisionSettings() {
-    std::string m = readSetting("BAIXAVISAO", "AMPLIACAO");
-    if (m.empty()) {
-        lowVision_.magnification = 0;
-    } else {
-        auto v = toInteger(m);
-        lowVision_.magnification = !v || *v < 0 || *v > 10 ? 3 : *v;
-    }
-    auto colour = [&](const char* key, int fallback) {
-        auto v = toInteger(readSetting("BAIXAVISAO", key));
-        return v && *v >= 0 && *v <= 15 ? *v : fallback;
-    };
-    lowVision_.textColour = colour("CORLETRA", 14);
-    lowVision_.backgroundColour = colour("CORFUNDO", 6);
-    lowVision_.cursorColour = colour("CORCURSOR", 3);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Start and shutdown.
 
 void Speech::startSpeech(int speed, std::string_view promptsFolder) {
-    loadLowVisionSettings();
-    std::string legacy = readSetting("ORALIX", "LEGADO");
-    legacyOn_ = !legacy.empty() && upperChar(legacy[0]) == 'S';
-    if (speed <= 0) speed = toInteger(readSetting("TRADUTOR", "VELOCIDADE")).value_or(0);
+    settings_->chooseLegacy();
+    if (speed <= 0) speed = toInteger(settings_->read("TRADUTOR", "VELOCIDADE")).value_or(0);
     speed_ = speed <= 0 || speed > 5 ? 3 : speed;
     loadSpeedParameters();
 
     promptsFolder_.assign(promptsFolder);
     if (!promptsFolder_.empty() && promptsFolder_.back() != '\\') promptsFolder_ += '\\';
-    lettersFolder_ = readSetting("TRADUTOR", "DIRLETRAS");
+    lettersFolder_ = settings_->read("TRADUTOR", "DIRLETRAS");
     if (lettersFolder_.empty()) lettersFolder_ = "c:\\oxhome\\som\\letras";
     if (lettersFolder_.back() != '\\') lettersFolder_ += '\\';
-    loadSpeedParameters();
     // The voice opens once the letters folder is known: when it fails, its report is spelled
     // from the letters.
-    if (int error = voice_->open(); error != 0) voiceFailed(error);
+    if (int error = voice_->open(params_); error != 0) voiceFailed(error);
 
     serverActive_ = false;
-    if (flagOn(readSetting("TRADUTOR", "SAPI"))) {
-        auto number = [&](const char* key) { return toInteger(readSetting("SERVFALA", key)).value_or(0); };
+    if (flagOn(settings_->read("TRADUTOR", "SAPI"))) {
+        auto number = [&](const char* key) { return toInteger(settings_->read("SERVFALA", key)).value_or(0); };
         int voice = number("VOZ"), rate = number("VELOCIDADE"), pitch = number("TOM"), type = number("TIPOSAPI");
         if (type != 4 && rate > 10) rate = 0;
         if (server_) serverActive_ = server_->start(voice, rate, pitch, type);
@@ -154,17 +73,6 @@ void Speech::shutdownSpeech() {
 
 // ---------------------------------------------------------------------------------------------
 // Files of sounds.
-
-std::string Speech::hostPath(std::string_view name) const {
-    // A folder given as a host path (a placeholder's expansion) is taken as it is.
-    if (!name.empty() && name[0] == '/') {
-        std::string p(name);
-        for (char& c : p)
-            if (c == '\\') c = '/';
-        return p;
-    }
-    return drives_->hostPath(name);
-}
 
 std::string Speech::characterSoundPath(unsigned char code) {
     std::string path = hostPath(lettersFolder_ + "_" + decimal(code) + ".wav");
@@ -409,7 +317,7 @@ void Speech::pauseMs(int ms) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Touch tones, battery and links.
+// Touch tones and battery.
 
 void Speech::dialTones(std::string_view text) {
     bool fast = queue_.fastMode;
@@ -434,48 +342,6 @@ void Speech::speakBattery() {
     if (!power.hasBattery) playPrompt("_SEMBAT");
     else speak(decimal(power.percent) + "%");
     if (power.mainsOff) playPrompt("_SEMENER");
-}
-
-void Speech::openLink(std::string_view text) {
-    std::string t(text);
-    std::string program;
-    std::vector<std::string> arguments;
-    std::string upper = upperCase(t);
-    bool link = startsWith(upper, "HTTP://") || startsWith(upper, "HTTPS://") || startsWith(upper, "WWW.");
-    if (link) {
-        program = readSetting("ORALIX", "PROG.HTM");
-        arguments.push_back(t);
-    } else {
-        size_t dot = t.find('.');
-        std::string ext = dot == std::string::npos ? "" : upperCase(std::string_view(t).substr(dot + 1, 3));
-        if (ext != "EXE" && ext != "COM") {
-            program = readSetting("ORALIX", "PROG." + ext);
-            arguments.push_back(hostPath(t));
-            if (program.empty()) {
-                program = t;
-                arguments.clear();
-            }
-        } else {
-            bool rooted = (t.size() >= 2 && t[1] == ':' && isAsciiLetter(t[0])) || startsWith(t, "\\");
-            std::string folder = drives_->workingDir();
-            program = rooted ? t : folder + (!folder.empty() && folder.back() == '\\' ? "" : "\\") + t;
-        }
-    }
-    // A program named in the settings may be a name on the search path; files are mapped to
-    // host paths. A link without a program of its own goes to the desktop's browser.
-    std::string target;
-    if (program.empty()) {
-        target = startsWith(upper, "WWW.") ? "http://" + t : t;
-        arguments.clear();
-    } else if (startsWith(upperCase(program), "HTTP://") || startsWith(upperCase(program), "HTTPS://")) {
-        target = program;
-    } else {
-        std::string host = hostPath(program);
-        target = files_.fileExists(host) ? host : program;
-    }
-    waitUntilSilent();
-    opener_.open(target, arguments, drives_->workingHostDir());
-    waitUntilSilent();
 }
 
 }  // namespace oralix

@@ -14,39 +14,22 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
-#include "platform/shell_opener.h"
 #include "speech/failure_report.h"
 #include "speech/letter_voice.h"
 #include "speech/speech_log.h"
 #include "speech/speech_server.h"
+#include "speech/speed_parameters.h"
 #include "speech/wave_queue.h"
 #include "speech/word_voice.h"
 
 namespace oralix {
 
-// Colours and magnification of the line editor's enlarged echo (BAIXAVISAO settings).
-struct LowVisionSettings {
-    int magnification = 0;  // 0 = off, else 1-10
-    int textColour = 14;
-    int backgroundColour = 6;
-    int cursorColour = 3;
-};
-
-// The settings of one speed (SINTETIZADOR keys ending in the speed's number): the voice's
-// database and diphone values, the playback modes and the pauses of punctuation.
-struct SpeedParameters {
-    std::string database;  // at most 8 characters
-    int cut = 0, overlap = 0, interWord = 0;
-    bool cutSpeech = false, fastMode = false;
-    int periodPauseMs = 250, commaPauseMs = 150, colonPauseMs = 200;
-};
-
 class Speech {
 public:
-    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files, Settings& settings);
+    Speech(Console& console, SpeechLog& log, WaveQueue& queue, Files& files);
     Speech(const Speech&) = delete;
     Speech& operator=(const Speech&) = delete;
 
@@ -54,15 +37,16 @@ public:
     void setWordVoice(WordVoice& voice) { voice_ = &voice; }
     // The speech server used when the settings ask for one (none: the built-in route).
     void setSpeechServer(SpeechServer* server) { server_ = server; }
-    // How folder names of the settings ("c:\oxhome\som\letras") become host paths.
+    // The settings reader that every setting of speech is read through when speech starts (it
+    // must outlive this; until one is set, every key is absent). Its legacy choice is made by
+    // startSpeech.
+    void useSettings(SettingsReader& settings) { settings_ = &settings; }
+    // How folder names of the settings ("c:\oxhome\som\letras") become host paths (until
+    // one is set, names on a drive reach nothing).
     void setDriveMap(const DriveMap& drives) { drives_ = &drives; }
-    // The folders of the placeholders "@" and "@\" (program) and "@@\" (settings).
-    void setFolders(std::string programFolder, std::string settingsFolder);
-    // The installation's settings, read for keys missing from the user's when legacy is on.
-    void setLegacySettings(Settings legacy) { legacy_ = std::move(legacy); }
 
-    // A value of the settings file with the folder placeholders expanded.
-    std::string readSetting(std::string_view section, std::string_view key);
+    // Reads LEGADO and the speed's settings, opens the voice (a voice that fails ends the
+    // program after telling why) and the speech server the settings ask for.
     void startSpeech(int speed, std::string_view promptsFolder);
     void shutdownSpeech();
 
@@ -94,9 +78,6 @@ public:
     void pauseMs(int ms);
     void dialTones(std::string_view text);
     void speakBattery();
-    // Opens the link or file named in the text with the program the settings name for it.
-    void openLink(std::string_view text);
-    void loadLowVisionSettings();
 
     // Numbers and times in recorded words.
     static std::string numberToWords(uint32_t n);
@@ -110,7 +91,6 @@ public:
     int speed() const { return speed_; }
     const std::string& promptsFolder() const { return promptsFolder_; }
     const std::string& lettersFolder() const { return lettersFolder_; }
-    const LowVisionSettings& lowVision() const { return lowVision_; }
     const SpeedParameters& speedParameters() const { return params_; }
     bool serverActive() const { return serverActive_; }
     const std::string& tickWave() const { return tick_; }
@@ -137,10 +117,8 @@ private:
         bool outer_;
     };
 
-    std::string rawSetting(std::string_view section, std::string_view key);
-    std::string programFolderSetting();
     void loadSpeedParameters();
-    std::string hostPath(std::string_view name) const;
+    std::string hostPath(std::string_view name) const { return drives_->settingPath(name); }
     std::string characterSoundPath(unsigned char code);
     bool playNamed(std::string_view name);
     // Plays a sound file through the queue; a file that cannot be read is reported.
@@ -159,17 +137,14 @@ private:
     FailureReport failures_{log_};
     WaveQueue& queue_;
     Files& files_;
-    Settings& settings_;
-    std::optional<Settings> legacy_;
+    SettingsReader ownSettings_;
+    SettingsReader* settings_ = &ownSettings_;
     LetterVoice letters_{*this};
     WordVoice* voice_ = &letters_;
     SpeechServer* server_ = nullptr;
-    DriveMap ownDrives_;
+    DriveMap ownDrives_{std::string(), std::string()};
     const DriveMap* drives_ = &ownDrives_;
-    ShellOpener opener_;
 
-    std::string programFolder_, settingsFolder_;
-    bool legacyOn_ = true;
     bool serverActive_ = false;
     int serverType_ = 5;
     bool serverPending_ = true;
@@ -180,7 +155,6 @@ private:
     std::string promptsFolder_;
     std::string lettersFolder_ = "c:\\oxhome\\som\\letras\\";
     std::string number_;
-    LowVisionSettings lowVision_;
     std::string tick_, edge_;
 };
 

@@ -63,18 +63,18 @@ size_t compressPitchPeriods(uint8_t* s, size_t n, int bits, int rate) {
 
 void WaveQueue::waveStop() {
     if (device_.blocksInFlight() > 0) device_.reset();
-    console_.delayMs(0);
+    keys_.delayMs(0);
 }
 
 bool WaveQueue::waveBusy() {
-    console_.delayMs(0);
+    keys_.delayMs(0);
     if (stopForKey() || device_.blocksInFlight() == 0) waveStop();
     return device_.blocksInFlight() > 0;
 }
 
 int WaveQueue::setWaveFormat(const WaveFormat& f) {
     if (format_ && *format_ != f) {
-        while (waveBusy()) console_.delayMs(10);
+        while (waveBusy()) keys_.delayMs(10);
         device_.close();
         format_.reset();
     }
@@ -89,7 +89,7 @@ int WaveQueue::setWaveFormat(const WaveFormat& f) {
 bool WaveQueue::queueBlock(const uint8_t* samples, size_t length) {
     for (int tries = 0; device_.blocksInFlight() >= kMaxInFlight; ++tries) {
         if (tries == 40) return false;  // still full after 2 seconds: the block is dropped
-        console_.delayMs(50);
+        keys_.delayMs(50);
     }
     length = std::min(length, kBlockSize);
     std::memcpy(block_, samples, length);
@@ -116,7 +116,7 @@ int WaveQueue::playSamples(const uint8_t* samples, size_t length, int rate, int 
                 waveStop();
                 return 0;
             }
-            console_.delayMs(10);
+            keys_.delayMs(10);
         }
         if (stopForKey()) {
             waveStop();
@@ -185,7 +185,7 @@ int WaveQueue::playFile(const std::string& path) {
         remaining -= static_cast<uint64_t>(got);
     }
     if (!noWait)
-        while (waveBusy()) console_.delayMs(10);
+        while (waveBusy()) keys_.delayMs(10);
     return result;
 }
 

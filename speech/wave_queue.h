@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/key_wait.h"
 #include "platform/audio_output.h"
 #include "platform/files.h"
 
@@ -21,7 +21,8 @@ public:
     static constexpr int kMaxInFlight = 16;
     static constexpr size_t kBlockSize = 8192;
 
-    WaveQueue(AudioOutput& device, Console& console, Files& files) : device_(device), console_(console), files_(files) {}
+    // `keys` tells of a waiting key, which cuts playback short, and waits for the device.
+    WaveQueue(AudioOutput& device, KeyWait& keys, Files& files) : device_(device), keys_(keys), files_(files) {}
 
     // True while blocks are playing; a waiting key (with key interrupts on) stops them first.
     bool waveBusy();
@@ -46,10 +47,10 @@ public:
     bool cutSpeech = false;
 
 private:
-    bool stopForKey() { return keyInterrupts && console_.keyWaiting(); }
+    bool stopForKey() { return keyInterrupts && keys_.keyWaiting(); }
 
     AudioOutput& device_;
-    Console& console_;
+    KeyWait& keys_;
     Files& files_;
     std::string fileError_;
     std::optional<WaveFormat> format_;  // the device is open with it

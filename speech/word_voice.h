@@ -5,13 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "speech/speed_parameters.h"
+
 namespace oralix {
 
 class WordVoice {
 public:
     virtual ~WordVoice() = default;
-    // Opens the voice for the speed's parameters; 0 on success, else a positive error code.
-    virtual int open() = 0;
+    // Opens the voice with the speed's parameters (database and diphone values); 0 on success,
+    // else a positive error code. The voice hands what it says to the speech core to be played.
+    virtual int open(const SpeedParameters& speed) = 0;
     virtual void close() = 0;
     // Speaks a run of words (letters, blanks and bytes 128-255), already cut by the route.
     virtual void speakWords(std::string_view words) = 0;

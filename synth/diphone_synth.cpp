@@ -74,9 +74,13 @@ const DiphoneSynth::IndexEntry* DiphoneSynth::findUnit(std::string_view upperNam
     return nullptr;
 }
 
+SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveMap& drives) {
+    return {[&settings](std::string_view section, std::string_view key) { return settings.read(section, key); },
+            [&drives](std::string_view name) { return drives.settingPath(name); }};
+}
+
 int DiphoneSynth::start() {
     stop();
-    databaseName_ = "DIFONES2";
     auto folder = [this](std::string_view key, const char* fallback) {
         std::string name = env_.readSetting("TRADUTOR", key);
         return name.empty() ? std::string(fallback) : name;

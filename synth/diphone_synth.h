@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/settings_reader.h"
+#include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/random_access_file.h"
 #include "synth/translator.h"
@@ -34,6 +36,10 @@ struct SynthEnvironment {
     // The host path of a Windows-style file or folder name.
     std::function<std::string(std::string_view name)> hostPath;
 };
+
+// The running program's surroundings: its settings reader and its drive map (both must outlive
+// the synthesizer).
+SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveMap& drives);
 
 class DiphoneSynth {
 public:
@@ -70,7 +76,10 @@ public:
     const std::string& lettersFolder() const { return lettersFolder_; }
     const std::string& diphoneFolder() const { return diphoneFolder_; }
     const std::string& databaseName() const { return databaseName_; }
-    void setDatabaseName(std::string_view name) { databaseName_.assign(name.substr(0, std::min<size_t>(name.size(), 8))); }
+    // The database start opens (at most 8 characters); empty: DIFONES2.
+    void setDatabaseName(std::string_view name) {
+        databaseName_.assign(name.empty() ? kDefaultDatabase : name.substr(0, std::min<size_t>(name.size(), 8)));
+    }
     Translator& translator() { return translator_; }
 
     // Parsing and search of the index, open to tests.
@@ -110,7 +119,8 @@ private:
     SynthEnvironment env_;
     Translator translator_;
 
-    std::string databaseName_ = "DIFONES2";
+    static constexpr std::string_view kDefaultDatabase = "DIFONES2";
+    std::string databaseName_{kDefaultDatabase};
     std::string lettersFolder_;
     std::string diphoneFolder_;
     std::vector<IndexEntry> index_;

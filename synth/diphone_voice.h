@@ -12,24 +12,20 @@ namespace oralix {
 
 class DiphoneVoice : public WordVoice {
 public:
-    DiphoneVoice(Files& files, WaveSink& sink, SynthEnvironment env) : env_(env), synth_(files, sink, std::move(env)) {}
+    DiphoneVoice(Files& files, WaveSink& sink, SynthEnvironment env) : synth_(files, sink, std::move(env)) {}
 
-    int open() override { return synth_.start(); }
+    // Takes the speed's database name (DIFONESn) and diphone values, then starts the synthesizer.
+    int open(const SpeedParameters& speed) override;
     void close() override { synth_.stop(); }
     void speakWords(std::string_view words) override;
     std::string databaseName() const override { return synth_.databaseName(); }
 
-    // The speed's parameter set of section SINTETIZADOR: the database name (DIFONESn) and the
-    // cut, keep and word-pause values (CORTEFONn, SOBRAFONn, INTERPALn; the synthesizer's own
-    // values when absent, 0 when not a number).
-    void loadSpeedSettings(int speed);
     void setSynthTiming(int cut, int keep, int wordPause) { synth_.setSynthTiming(cut, keep, wordPause); }
     // The letters folder the synthesizer uses, ending in "\".
     const std::string& lettersFolder() const { return synth_.lettersFolder(); }
     DiphoneSynth& synth() { return synth_; }
 
 private:
-    SynthEnvironment env_;
     DiphoneSynth synth_;
 };
 

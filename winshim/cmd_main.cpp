@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "winshim/cmd_shell.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
-#include "platform/paths.h"
 
 using namespace oralix;
 
@@ -23,7 +23,7 @@ int hostStatus(int code) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto files = makeSystemFiles();
-    DriveMap drives(settingsFolder() + "/drive_c");
+    DriveMap drives(readEnvironment());
     CmdShell shell(*files, drives);
     auto isProgram = [&](std::string_view name) {
         std::string host = drives.hostPath(name);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "winshim/reg_tool.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 
 using namespace oralix;
 
@@ -33,8 +33,9 @@ public:
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto files = makeSystemFiles();
-    RegistryStore store(*files, RegistryStore::defaultPath());
-    DriveMap drives(settingsFolder() + "/drive_c");
+    Environment env = readEnvironment();
+    RegistryStore store(*files, RegistryStore::defaultPath(env));
+    DriveMap drives(env);
     StandardIo io;
     RegToolContext ctx{store, drives, *files, io};
     return runRegTool(args, ctx);

@@ -7,7 +7,7 @@
 
 #include "base/cp1252.h"
 #include "base/text.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 #include "winshim/registry_file.h"
 
 namespace oralix {
@@ -35,7 +35,7 @@ RegistryStore::RegistryStore(Files& files, std::string path)
 
 RegistryStore::~RegistryStore() = default;
 
-std::string RegistryStore::defaultPath() { return settingsFolder() + "/Registro.reg"; }
+std::string RegistryStore::defaultPath(const Environment& env) { return env.settingsFolder + "/Registro.reg"; }
 
 bool RegistryStore::lockForChange(std::string& error) {
     if (lock_.held()) return true;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/environment.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "winshim/registry_tree.h"
@@ -23,7 +24,7 @@ public:
     RegistryStore& operator=(const RegistryStore&) = delete;
 
     // The user's registry file: "Registro.reg" in the settings folder.
-    static std::string defaultPath();
+    static std::string defaultPath(const Environment& env);
     const std::string& path() const { return path_; }
 
     // Takes the registry for a change (load, edit, save) so that two programs changing it at

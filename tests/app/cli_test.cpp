@@ -151,6 +151,22 @@ TEST_F(Cli, AudioFileIsAValidWave) {
     EXPECT_EQ(le32(40), wav.size() - 44);
 }
 
+// DIFONESn of the speed chooses the voice's database files (their names found without regard
+// to case, like every name on drive C:).
+TEST_F(Cli, TheSpeedsDatabaseNameChoosesTheVoicesFiles) {
+    write("s.txt", "escreve mudo \"oi\"\n");
+    write("Oralix.ini", "[TRADUTOR]\nVELOCIDADE=3\n[SINTETIZADOR]\nDIFONES3=difones2\n");
+    Outcome r = run("roteirix", "--headless s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "oi\r\n");
+
+    write("Oralix.ini", "[TRADUTOR]\nVELOCIDADE=3\n[SINTETIZADOR]\nDIFONES3=NADA\n");
+    r = run("roteirix", "--headless --keys '{Enter}' s.txt");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("Banco de dados de voz: NADA\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("oi"), std::string::npos) << "the script does not run";
+}
+
 }  // namespace
 
 namespace {

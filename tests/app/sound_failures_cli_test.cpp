@@ -12,7 +12,7 @@
 #include <string>
 
 #include "base/wave_file.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
     void installOnly(std::initializer_list<const char*> folders) {
         fs::path som = dir_ / "data" / "oxhome" / "som";
         fs::create_directories(som);
-        for (const char* f : folders) fs::create_directory_symlink(fs::path(oralix::installationDataFolder()) / "oxhome" / "som" / f, som / f);
+        for (const char* f : folders) fs::create_directory_symlink(fs::path(oralix::readEnvironment().dataFolder) / "oxhome" / "som" / f, som / f);
     }
     struct Run {
         int status = -1;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/wave_file.h"
-#include "platform/paths.h"
+#include "platform/environment.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ struct Piece {
 };
 
 std::string letterFile(const std::string& name) {
-    return slurp(oralix::installationDataFolder() + "/oxhome/som/letras/" + name + ".wav");
+    return slurp(oralix::readEnvironment().dataFolder + "/oxhome/som/letras/" + name + ".wav");
 }
 
 // Recorded words of a number are joined into one wave, with nothing between them (not the pad

@@ -42,33 +42,33 @@ TEST(DisplaySettings, InitialAttributeAndFixedColours) {
         {"[VIDEO]\nCORESFIXAS=N\n", 0x0F, false},
     };
     for (const auto& c : cases) {
-        DisplaySettings d = loadDisplaySettings(Settings(c.ini));
+        DisplaySettings d = loadDisplaySettings(SettingsReader(Settings(c.ini)));
         EXPECT_EQ(d.attribute, c.attribute) << c.ini;
         EXPECT_EQ(d.coloursFixed, c.fixed) << c.ini;
     }
 }
 
 TEST(DisplaySettings, WindowAndBrailleKeyboard) {
-    DisplaySettings d = loadDisplaySettings(Settings(""));
+    DisplaySettings d = loadDisplaySettings(SettingsReader(Settings("")));
     EXPECT_EQ(d.fontFace, "Lucida Console");
     EXPECT_EQ(d.cellWidth, 0);
     EXPECT_EQ(d.weight, 700);
     EXPECT_FALSE(d.maximised) << "no CANTOTELA: the computed size";
     EXPECT_EQ(d.brailleMode, 0);
-    d = loadDisplaySettings(Settings(
-        "[VIDEO]\nFONTE=DejaVu Sans Mono\nLARGURALETRA=12\nALTURALETRA=x\nPESOLETRA=400\nCANTOTELA=NAO\n[BRAILLE]\nMODO=3\n"));
+    d = loadDisplaySettings(SettingsReader(Settings(
+        "[VIDEO]\nFONTE=DejaVu Sans Mono\nLARGURALETRA=12\nALTURALETRA=x\nPESOLETRA=400\nCANTOTELA=NAO\n[BRAILLE]\nMODO=3\n")));
     EXPECT_EQ(d.fontFace, "DejaVu Sans Mono");
     EXPECT_EQ(d.cellWidth, 12);
     EXPECT_EQ(d.cellHeight, 0);
     EXPECT_EQ(d.weight, 400);
     EXPECT_TRUE(d.maximised) << "CANTOTELA other than S: maximised";
     EXPECT_EQ(d.brailleMode, 1) << "3 counts as 1";
-    EXPECT_EQ(loadDisplaySettings(Settings("[BRAILLE]\nMODO=2\n")).brailleMode, 2);
+    EXPECT_EQ(loadDisplaySettings(SettingsReader(Settings("[BRAILLE]\nMODO=2\n"))).brailleMode, 2);
 }
 
 TEST(DisplaySettings, AppliedToTheScreen) {
     Screen s;
-    applyDisplaySettings(s, loadDisplaySettings(Settings("[VIDEO]\nCORFUNDO=1\nCORESFIXAS=S\nTABCORES=4\n")));
+    applyDisplaySettings(s, loadDisplaySettings(SettingsReader(Settings("[VIDEO]\nCORFUNDO=1\nCORESFIXAS=S\nTABCORES=4\n"))));
     EXPECT_EQ(s.attrAt(80, 25), 0x1F);
     s.setForeground(2);
     EXPECT_EQ(s.attribute(), 0x1F);

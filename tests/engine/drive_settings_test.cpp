@@ -13,7 +13,7 @@ namespace {
 TEST(DriveSettings, ALetterGivenAFolderReachesItAndOthersReachNothing) {
     TempHome home;
     std::filesystem::create_directories(home.dir() / "pendrive");
-    ScriptRun run({2026, 12, 16, 3, 10, 0, 0, 0}, "[UNIDADES]\nD=" + (home.dir() / "pendrive").string() + "\n");
+    ScriptRun run({2026, 12, 16, 3, 10, 0, 0, 0}, "[UNIDADES]\nD=" + (home.dir() / "pendrive").string() + "\n", home.environment());
     ScriptResult r = run.run("abre #1 \"D:\\nota.txt\" &\nescreve #1 \"oi\"\nfecha #1\nbusca b \"E:\\nota.txt\"\n");
     EXPECT_EQ(r.outcome, Outcome::NormalEnd);
     std::ifstream f(home.dir() / "pendrive" / "nota.txt");

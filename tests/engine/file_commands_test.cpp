@@ -22,7 +22,7 @@ protected:
     }
     // A new interpreter working in C:\work, with a comma as the decimal separator.
     ScriptRun& fresh() {
-        r = std::make_unique<ScriptRun>();
+        r = std::make_unique<ScriptRun>(LocalTime{2026, 12, 13, 0, 10, 30, 0, 0}, "", home.environment());
         EXPECT_TRUE(r->sys().drives.changeDir("C:\\work"));
         r->interp().fileState.decimalSeparator = ",";
         return *r;

@@ -24,7 +24,7 @@ class FileScript : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(work());
-        r = std::make_unique<ScriptRun>();
+        r = std::make_unique<ScriptRun>(LocalTime{2026, 12, 13, 0, 10, 30, 0, 0}, "", home.environment());
         ASSERT_TRUE(r->sys().drives.changeDir("C:\\work"));
     }
     fs::path work() const { return home.driveC() / "work"; }
@@ -130,7 +130,7 @@ TEST_F(FileScript, LeSetsTheStatusCodeTheChannelReturns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bytes));
         put("t.txt", std::string(c.bytes));
-        r = std::make_unique<ScriptRun>();
+        r = std::make_unique<ScriptRun>(LocalTime{2026, 12, 13, 0, 10, 30, 0, 0}, "", home.environment());
         ASSERT_TRUE(r->sys().drives.changeDir("C:\\work"));
         ASSERT_EQ(run("abre #3 \"t.txt\"\n"
                       "le #3 l\n"
@@ -223,28 +223,6 @@ TEST_F(FileScript, NamesMatchExistingEntriesInAnyCase) {
     EXPECT_EQ(r->var("w"), "C:\\work\\esquemas");
 }
 
-// The user's locale, set for one test and restored afterwards.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* lcAll) {
-        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-            const char* v = getenv(name);
-            saved_.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
-            unsetenv(name);
-        }
-        setenv("LC_ALL", lcAll, 1);
-    }
-    ~NumericLocale() {
-        for (const auto& [name, value] : saved_) {
-            if (value) setenv(name, value->c_str(), 1);
-            else unsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
-};
-
 TEST_F(FileScript, ReadableSizesUseTheDecimalSeparatorOfTheUsersLocale) {
     put("1536.bin", std::string(1536, 'a'));
     put("500.bin", std::string(500, 'a'));
@@ -257,8 +235,9 @@ TEST_F(FileScript, ReadableSizesUseTheDecimalSeparatorOfTheUsersLocale) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
-        NumericLocale locale(c.locale);
-        r = std::make_unique<ScriptRun>();
+        Environment env = home.environment();
+        env.numericLocale = c.locale;
+        r = std::make_unique<ScriptRun>(LocalTime{2026, 12, 13, 0, 10, 30, 0, 0}, "", env);
         ASSERT_TRUE(r->sys().drives.changeDir("C:\\work"));
         ASSERT_EQ(run("htamarq \"1536.bin\" h\nhtamarq \"500.bin\" $q"), 0);
         EXPECT_EQ(r->var("h"), c.kb);

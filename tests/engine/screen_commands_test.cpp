@@ -46,7 +46,7 @@ TEST(CorFundo, SetTheAttributeOfLaterWrites) {
     expectFailures({{"cor", 1}, {"cor \"x\"", 1}, {"fundo a", 1}});
 
     ScriptRun fixed;
-    applyDisplaySettings(fixed.sys().console.screen(), loadDisplaySettings(Settings("[VIDEO]\nCORESFIXAS=S\n")));
+    applyDisplaySettings(fixed.sys().console.screen(), loadDisplaySettings(SettingsReader(Settings("[VIDEO]\nCORESFIXAS=S\n"))));
     ASSERT_EQ(fixed.run("cor 14\nfundo 1\nescreve mudo \"a\"").outcome, Outcome::NormalEnd);
     EXPECT_EQ(fixed.sys().console.screen().attrAt(1, 1), 0x0F) << "fixed colours ignore the requests";
 }

@@ -7,7 +7,7 @@ namespace oralix {
 namespace {
 
 TEST(DriveMapJoin, NamesKeepTheirLettersTogether) {
-    DriveMap d("/home/u/drive_c");
+    DriveMap d("/home/u/drive_c", "");
     ASSERT_TRUE(d.changeDir("/tmp"));
     struct Case {
         const char* name;

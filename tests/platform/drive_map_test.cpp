@@ -23,7 +23,7 @@ protected:
     std::string c(const std::string& below) const { return (home.driveC() / below).string(); }
 
     TempHome home;
-    DriveMap drives{home.driveC().string()};
+    DriveMap drives{home.environment()};
 };
 
 TEST_F(DriveMapTest, NamesBecomeHostPaths) {
@@ -82,7 +82,7 @@ TEST_F(DriveMapTest, WorkingDirectoryIsTheInterpretersOwn) {
 TEST(DriveC, IsCreatedOnFirstUseWithTheInstallationSoundsLinked) {
     TempHome home;
     TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
-    DriveMap drives(home.driveC().string());
+    DriveMap drives(home.environment());
     EXPECT_FALSE(fs::exists(home.driveC())) << "nothing is made before a name is used";
     std::string letter = drives.hostPath("c:\\OXHOME\\som\\letras\\_65.wav");
     EXPECT_TRUE(fs::is_directory(home.driveC()));
@@ -95,13 +95,13 @@ TEST(DriveC, KeepsTheUsersOwnFoldersAndNeedsNoData) {
     TempHome home;
     TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
     TempHome::write(home.driveC() / "OXHOME" / "Som" / "mine.wav", "mine");
-    DriveMap drives(home.driveC().string());
+    DriveMap drives(home.environment());
     EXPECT_EQ(drives.hostPath("c:\\oxhome\\som\\mine.wav"), (home.driveC() / "OXHOME" / "Som" / "mine.wav").string());
     EXPECT_FALSE(fs::is_symlink(home.driveC() / "OXHOME" / "Som"));
     EXPECT_FALSE(fs::exists(home.driveC() / "oxhome"));
 
     TempHome bare;  // no installation data at all
-    DriveMap plain(bare.driveC().string());
+    DriveMap plain(bare.environment());
     plain.hostPath("c:\\x");
     EXPECT_TRUE(fs::is_directory(bare.driveC()));
     EXPECT_FALSE(fs::exists(bare.driveC() / "oxhome"));

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <set>
 
-#include "platform/paths.h"
+#include "platform/program_folder.h"
 #include "platform/process_starter.h"
 #include "platform/unique_fd.h"
 #include "tests/support/temp_home.h"

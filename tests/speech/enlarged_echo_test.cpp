@@ -41,7 +41,6 @@ struct EchoRun {
     EchoDisplay display;
     explicit EchoRun(const std::string& lowVision)
         : run(LocalTime{2026, 12, 13, 0, 10, 30, 0, 0}, "[BAIXAVISAO]\n" + lowVision) {
-        run.sys().speech.loadLowVisionSettings();
         run.sys().console.attachDisplay(&display);
     }
 };

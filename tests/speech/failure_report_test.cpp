@@ -9,7 +9,7 @@ namespace {
 
 // Notes the runs of words it is given.
 struct FailureNotingVoice : WordVoice {
-    int open() override { return 0; }
+    int open(const SpeedParameters&) override { return 0; }
     void close() override {}
     void speakWords(std::string_view w) override { runs.emplace_back(w); }
     std::string databaseName() const override { return "DIFONES2"; }

@@ -10,7 +10,6 @@
 
 #include "console/console.h"
 #include "platform/key_script.h"
-#include "console/settings.h"
 #include "platform/audio_output.h"
 #include "platform/files.h"
 #include "speech/speech.h"
@@ -73,7 +72,7 @@ protected:
               // The speech calls; sound files missing from the per-user drive are no part of it.
               if (!l.starts_with("error: ")) lines.push_back(std::move(l));
           }),
-          queue(*audio, console, *files), speech(console, log, queue, *files, settings) {}
+          queue(*audio, console, *files), speech(console, log, queue, *files) {}
 
     // Writes text at a position (1-based) in an attribute.
     void put(int column, int row, std::string_view text, uint8_t attr = Screen::kDefaultAttribute) {
@@ -109,7 +108,6 @@ protected:
     SpeechLog log;
     std::unique_ptr<AudioOutput> audio = makeSilentOutput();
     std::unique_ptr<Files> files = makeSystemFiles();
-    Settings settings;
     WaveQueue queue;
     Speech speech;
     ScreenReviewState state;
@@ -385,9 +383,8 @@ TEST(ScreenReviewKeys, NamedKeysOfAKeyScriptReachTheReview) {
     });
     auto audio = makeSilentOutput();
     auto files = makeSystemFiles();
-    Settings settings;
     WaveQueue queue(*audio, console, *files);
-    Speech speech(console, log, queue, *files, settings);
+    Speech speech(console, log, queue, *files);
     console.writeChars("ola mundo");
     ScreenReviewState state;
     screenReview(console, speech, state);

@@ -14,7 +14,7 @@
 
 #include "base/wave_file.h"
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -132,11 +132,11 @@ protected:
     // Starts the speech library with the letters folder, the extra settings and the voice
     // (none: the letters); what the start played and logged is kept.
     void startKeepingLog(const std::string& ini = "", WordVoice* voice = nullptr) {
-        settings = Settings("[TRADUTOR]\nDIRLETRAS=" + letters + "\n" + ini);
-        speech = std::make_unique<Speech>(console, log, queue, files, settings);
+        settings = SettingsReader(Settings("[TRADUTOR]\nDIRLETRAS=" + letters + "\n" + ini), Settings(), "/opt/prog",
+                                  "/home/u/.config/oralix");
+        speech = std::make_unique<Speech>(console, log, queue, files);
+        speech->useSettings(settings);
         if (voice) speech->setWordVoice(*voice);
-        speech->setFolders("/opt/prog", "/home/u/.config/oralix");
-        speech->setLegacySettings(Settings());
         speech->startSpeech(0, (dir / "prompts").string());
     }
 
@@ -164,7 +164,7 @@ protected:
         std::string_view l = line.substr(0, line.size() - 1);
         (l.starts_with("error: ") ? errors : lines).emplace_back(l);
     }};
-    Settings settings;
+    SettingsReader settings;
     std::unique_ptr<Speech> speech;
 };
 

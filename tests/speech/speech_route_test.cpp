@@ -183,7 +183,7 @@ TEST_F(Route, TheTickPlaysWithCutSpeechOff) {
 
 // A voice that fails to open stops the program after its report.
 struct BrokenVoice : WordVoice {
-    int open() override { return 7; }
+    int open(const SpeedParameters&) override { return 7; }
     void close() override { closed = true; }
     void speakWords(std::string_view) override { ++spoken; }
     std::string databaseName() const override { return "DIFONES2"; }
@@ -211,7 +211,7 @@ TEST_F(Route, AVoiceThatCannotOpenEndsTheProgram) {
 
 // Runs of words go to the voice in one piece (at most 999 characters), symbols do not.
 struct NotingVoice : WordVoice {
-    int open() override { return 0; }
+    int open(const SpeedParameters&) override { return 0; }
     void close() override {}
     void speakWords(std::string_view w) override { runs.emplace_back(w); }
     std::string databaseName() const override { return ""; }
@@ -253,8 +253,8 @@ TEST_F(Route, BatteryReport) {
 TEST_F(Route, SoundIsRecordedInPlayingOrder) {
     WaveRecorder recorder((dir / "som.wav").string());
     WaveQueue recorded(recorder, console, files);
-    Speech s(console, log, recorded, files, settings);
-    s.setLegacySettings(Settings());
+    Speech s(console, log, recorded, files);
+    s.useSettings(settings);
     s.startSpeech(0, "");
     s.speak("21");
     std::string data = recorder.waveFile().substr(44);

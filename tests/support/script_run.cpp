@@ -7,19 +7,21 @@
 
 namespace oralix::testing {
 
-ScriptRun::ScriptRun(LocalTime start, std::string settingsIni)
+ScriptRun::ScriptRun(LocalTime start, std::string settingsIni, Environment env)
+    : ScriptRun(start, SettingsReader(Settings(settingsIni), Settings(), env.programFolder, env.settingsFolder), env) {}
+
+ScriptRun::ScriptRun(LocalTime start, SettingsReader settings, Environment env)
     : clock_(start), files_(makeSystemFiles()), keys_(std::make_unique<ScriptedKeyInput>(clock_, std::vector<ScriptedKey>{})),
       log_([this](std::string_view line) {
           std::string l(line);
           if (!l.empty() && l.back() == '\n') l.pop_back();
           (l.starts_with("error: ") ? soundErrors_ : speech_).push_back(std::move(l));
-      }),
-      settings_(settingsIni) {
+      }) {
     console_ = std::make_unique<Console>(output_, *keys_, clock_);
     audio_ = makeSilentOutput();
     waves_ = std::make_unique<WaveQueue>(*audio_, *console_, *files_);
-    speechLib_ = std::make_unique<Speech>(*console_, log_, *waves_, *files_, settings_);
-    sys_ = std::make_unique<System>(clock_, *files_, *console_, *speechLib_, settings_);
+    speechLib_ = std::make_unique<Speech>(*console_, log_, *waves_, *files_);
+    sys_ = std::make_unique<System>(clock_, *files_, *console_, *speechLib_, std::move(settings), env);
 }
 
 void ScriptRun::setKeys(std::string_view keyScript) {

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/settings.h"
+#include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/audio_output.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "speech/speech.h"
@@ -38,7 +39,12 @@ struct ScriptResult {
 // (a CR before it is dropped).
 class ScriptRun {
 public:
-    explicit ScriptRun(LocalTime start = {2026, 12, 13, 0, 10, 30, 0, 0}, std::string settingsIni = "");
+    // `env` gives the folders (the settings folder holds drive C:) and the locale; by default
+    // those of the test process. The settings are `settingsIni` alone, without a legacy file.
+    explicit ScriptRun(LocalTime start = {2026, 12, 13, 0, 10, 30, 0, 0}, std::string settingsIni = "",
+                       Environment env = readEnvironment());
+    // The same with settings of the test's own making (a legacy file, placeholder folders).
+    ScriptRun(LocalTime start, SettingsReader settings, Environment env);
 
     // Sets the keys the run will receive (key-script syntax, UTF-8).
     void setKeys(std::string_view keyScript);
@@ -75,7 +81,6 @@ private:
     std::unique_ptr<AudioOutput> audio_;
     std::unique_ptr<WaveQueue> waves_;
     std::unique_ptr<Speech> speechLib_;
-    Settings settings_;
     std::unique_ptr<System> sys_;
 };
 

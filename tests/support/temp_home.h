@@ -1,5 +1,6 @@
-// A temporary per-user home for tests that touch files: ORALIX_HOME (and ORALIX_DATA) point into
-// a fresh folder for the test's life, and the folder is removed afterwards.
+// A temporary per-user home for tests that touch files: a fresh folder for the test's life, given
+// to the code under test as its settings folder (and data/ inside it as the data folder), and
+// removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/environment.h"
+
 namespace oralix::testing {
 
 class TempHome {
@@ -20,12 +23,8 @@ public:
         std::string tmpl = (std::filesystem::temp_directory_path() / "oralix-files-XXXXXX").string();
         if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
         dir_ = tmpl;
-        saveAndSet("ORALIX_HOME", dir_.string(), savedHome_);
-        saveAndSet("ORALIX_DATA", (dir_ / "data").string(), savedData_);
     }
     ~TempHome() {
-        restore("ORALIX_HOME", savedHome_);
-        restore("ORALIX_DATA", savedData_);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -33,6 +32,14 @@ public:
     TempHome& operator=(const TempHome&) = delete;
 
     const std::filesystem::path& dir() const { return dir_; }
+    // The test process's environment with this home as the settings folder and its data/ as
+    // the data folder.
+    Environment environment() const {
+        Environment env = readEnvironment();
+        env.settingsFolder = dir_.string();
+        env.dataFolder = (dir_ / "data").string();
+        return env;
+    }
     // The host folder of drive C:.
     std::filesystem::path driveC() const { return dir_ / "drive_c"; }
 
@@ -48,17 +55,7 @@ public:
     }
 
 private:
-    static void saveAndSet(const char* name, const std::string& value, std::optional<std::string>& saved) {
-        if (const char* v = getenv(name)) saved = v;
-        setenv(name, value.c_str(), 1);
-    }
-    static void restore(const char* name, const std::optional<std::string>& saved) {
-        if (saved) setenv(name, saved->c_str(), 1);
-        else unsetenv(name);
-    }
-
     std::filesystem::path dir_;
-    std::optional<std::string> savedHome_, savedData_;
 };
 
 }  // namespace oralix::testing

@@ -400,21 +400,13 @@ TEST_F(Synth, InterruptedPlaybackDropsTheRest) {
 }
 
 TEST_F(Synth, VoiceTranslatesAndSpeaks) {
-    settings["DIFONES3"] = "OUTRO";
-    settings["CORTEFON3"] = "200";
-    settings["SOBRAFON3"] = "x";
-    settings["INTERPAL3"] = "300";
     DiphoneVoice voice(*files, sink, env);
-    voice.loadSpeedSettings(3);
-    EXPECT_EQ(voice.databaseName(), "OUTRO");
-    EXPECT_EQ(voice.synth().cut(), 200);
-    EXPECT_EQ(voice.synth().keep(), 0);
-    EXPECT_EQ(voice.synth().wordPause(), 300);
     voice.speakWords("kasa");
     EXPECT_TRUE(sink.waves.empty()) << "not open yet";
-    ASSERT_EQ(voice.open(), 0);
-    EXPECT_EQ(voice.databaseName(), "DIFONES2");
-    voice.setSynthTiming(0, 0, 100);
+    SpeedParameters speed;
+    speed.cut = 0;
+    ASSERT_EQ(voice.open(speed), 0);
+    EXPECT_EQ(voice.databaseName(), "DIFONES2") << "no DIFONESn: the synthesizer's own database";
     voice.speakWords("kasas");  // exception kaza + s: [k/A/z/a/s] joined as one chunk
     EXPECT_FALSE(sink.waves.empty());
     voice.close();
@@ -423,19 +415,25 @@ TEST_F(Synth, VoiceTranslatesAndSpeaks) {
     EXPECT_TRUE(sink.waves.empty());
 }
 
-}  // namespace
-}  // namespace oralix
-
-namespace oralix {
-namespace {
-
-TEST_F(Synth, SpeedSettingsThatAreAbsentKeepTheSynthesizersOwnTiming) {
-    // Without these keys the words of a sentence must not run together.
+TEST_F(Synth, VoiceOpensTheDatabaseAndTimingOfTheSpeed) {
+    SpeedParameters speed;
+    speed.database = "OUTRO";
+    speed.cut = 200;
+    speed.overlap = 7;
+    speed.interWord = 300;
     DiphoneVoice voice(*files, sink, env);
-    voice.loadSpeedSettings(2);
-    EXPECT_EQ(voice.synth().cut(), 400);
-    EXPECT_EQ(voice.synth().keep(), 0);
-    EXPECT_EQ(voice.synth().wordPause(), 100);
+    EXPECT_EQ(voice.open(speed), DiphoneSynth::kDatabaseError) << "OUTRO.IND and OUTRO.DIF do not exist";
+    EXPECT_EQ(voice.databaseName(), "OUTRO") << "the start-up report names the database that failed";
+    fs::copy_file(dir / "difones/DIFONES2.IND", dir / "difones/OUTRO.IND");
+    fs::copy_file(dir / "difones/DIFONES2.DIF", dir / "difones/OUTRO.DIF");
+    fs::remove(dir / "difones/DIFONES2.IND");
+    ASSERT_EQ(voice.open(speed), 0);
+    EXPECT_EQ(voice.databaseName(), "OUTRO");
+    EXPECT_EQ(voice.synth().cut(), 200);
+    EXPECT_EQ(voice.synth().keep(), 7);
+    EXPECT_EQ(voice.synth().wordPause(), 300);
+    voice.speakWords("kasa");
+    EXPECT_FALSE(sink.waves.empty());
 }
 
 }  // namespace

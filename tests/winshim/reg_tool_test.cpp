@@ -82,7 +82,7 @@ protected:
 
     fs::path dir_;
     std::unique_ptr<Files> files_ = makeSystemFiles();
-    DriveMap drives_{(fs::temp_directory_path() / "unused").string()};
+    DriveMap drives_{(fs::temp_directory_path() / "unused").string(), ""};
 };
 
 TEST_F(RegTool, AddThenQueryPrintsTheWindowsLayout) {

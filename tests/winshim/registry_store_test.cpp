@@ -313,11 +313,9 @@ TEST_F(RegistryStoreTest, DamagedFileIsRefusedWithItsLineAndLeftAlone) {
 }
 
 TEST_F(RegistryStoreTest, DefaultFileIsInTheSettingsFolder) {
-    auto old = environmentValue("ORALIX_HOME");
-    ASSERT_EQ(setenv("ORALIX_HOME", dir_.c_str(), 1), 0);
-    EXPECT_EQ(RegistryStore::defaultPath(), dir_.string() + "/Registro.reg");
-    if (old) setenv("ORALIX_HOME", old->c_str(), 1);
-    else unsetenv("ORALIX_HOME");
+    Environment env;
+    env.settingsFolder = dir_.string();
+    EXPECT_EQ(RegistryStore::defaultPath(env), dir_.string() + "/Registro.reg");
 }
 
 }  // namespace

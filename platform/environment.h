@@ -1,0 +1,34 @@
+// What the program takes from its surroundings, read once when it starts and passed down as a
+// value: the settings folder, the program's folder, the installation's data folder and the
+// locale that decides numbers. Nothing else reads the process environment for these.
+#pragma once
+
+#include <string>
+
+namespace oralix {
+
+struct Environment {
+    // The settings folder (no trailing slash): ORALIX_HOME when set, else the XDG configuration
+    // folder; every piece of per-user state lives under it.
+    std::string settingsFolder = ".";
+    // The folder of the running program file (no trailing slash).
+    std::string programFolder = ".";
+    // The installation's read-only data folder (no trailing slash): ORALIX_DATA when set, else
+    // the folder the program was built with.
+    std::string dataFolder = "data";
+    // The name of the locale that decides numbers (LC_ALL, LC_NUMERIC or LANG), "C" when none.
+    std::string numericLocale = "C";
+
+    // The user's settings file.
+    std::string settingsFile() const { return settingsFolder + "/Oralix.ini"; }
+    // The installation's own settings file, read for keys missing from the user's (legacy
+    // settings): etc/Oralix.ini beside the program's folder.
+    std::string legacySettingsFile() const;
+    // The host folder of drive C:.
+    std::string driveC() const { return settingsFolder + "/drive_c"; }
+};
+
+// The process's environment as it is now. Called once by each program's entry point.
+Environment readEnvironment();
+
+}  // namespace oralix
