@@ -2,6 +2,7 @@
 // (terminal, files of scripts, logs, command-line arguments).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace oralix {
 // the C1 control characters of the same number, so that every byte survives a round trip.
 std::string cp1252ToUtf8(std::string_view text);
 void appendCp1252AsUtf8(std::string& out, unsigned char byte);
+// One Unicode code point (up to U+10FFFF) appended in UTF-8.
+void appendUtf8(std::string& out, uint32_t codePoint);
 
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view text);

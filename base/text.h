@@ -55,6 +55,13 @@ inline bool equalsUpper(std::string_view s, std::string_view upperWord) {
 inline bool startsWithUpper(std::string_view s, std::string_view upperWord) {
     return s.size() >= upperWord.size() && equalsUpper(s.substr(0, upperWord.size()), upperWord);
 }
+// Removes `upperWord` from the front of `rest` when its first letters are that word in any case
+// (no blank is needed after it); false, leaving `rest` as it is, otherwise.
+inline bool takeWordUpper(std::string_view& rest, std::string_view upperWord) {
+    if (!startsWithUpper(rest, upperWord)) return false;
+    rest.remove_prefix(upperWord.size());
+    return true;
+}
 
 // Text to 32-bit signed whole number: leading blanks, optional sign, decimal digits or
 // hexadecimal after "$", "x", "X", "0x", "0X" (at most 8 digits, read as a 32-bit pattern).

@@ -9,12 +9,6 @@ namespace oralix {
 
 namespace {
 
-bool takeWord(std::string_view& rest, std::string_view upperWord) {
-    if (!startsWithUpper(rest, upperWord)) return false;
-    rest.remove_prefix(upperWord.size());
-    return true;
-}
-
 bool listaCria(System& sys, std::string_view name, std::string_view rest) {
     if (!trim(rest).empty()) return false;
     Lists& lists = sys.interp.lists;
@@ -73,16 +67,16 @@ bool cmdLista(System& sys, std::string_view rest, int) {
     std::string_view name;
     if (!readBracketed(rest, name)) return false;
     rest = trimLeft(rest);
-    if (takeWord(rest, "CRIA")) return listaCria(sys, name, rest);
-    if (takeWord(rest, "APAGA")) {
+    if (takeWordUpper(rest, "CRIA")) return listaCria(sys, name, rest);
+    if (takeWordUpper(rest, "APAGA")) {
         if (!trim(rest).empty()) return false;
         return in.lists.erase(name);
     }
     Lists::List* list = in.lists.find(name);
-    if (takeWord(rest, "TAMANHO")) return list && listaTamanho(in, *list, rest);
-    if (takeWord(rest, "ITEM")) return list && listaItem(in, *list, rest);
-    if (takeWord(rest, "ADICIONA")) return list && listaAdiciona(in, *list, rest);
-    if (takeWord(rest, "DELETA")) return list && listaDeleta(in, *list, rest);
+    if (takeWordUpper(rest, "TAMANHO")) return list && listaTamanho(in, *list, rest);
+    if (takeWordUpper(rest, "ITEM")) return list && listaItem(in, *list, rest);
+    if (takeWordUpper(rest, "ADICIONA")) return list && listaAdiciona(in, *list, rest);
+    if (takeWordUpper(rest, "DELETA")) return list && listaDeleta(in, *list, rest);
     return false;
 }
 

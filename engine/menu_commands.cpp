@@ -9,14 +9,6 @@ namespace oralix {
 
 namespace {
 
-// Removes the sub-command word from the front of `rest` when its first letters are that word
-// in any case; no blank is needed after it.
-bool takeWord(std::string_view& rest, std::string_view upperWord) {
-    if (!startsWithUpper(rest, upperWord)) return false;
-    rest.remove_prefix(upperWord.size());
-    return true;
-}
-
 bool menuCria(Interpreter& in, std::string_view rest) {
     std::optional<int32_t> box[4];
     for (auto& n : box)
@@ -77,10 +69,10 @@ bool menuExecuta(Interpreter& in, std::string_view rest) {
 
 bool cmdMenu(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
-    if (takeWord(rest, "CRIA")) return menuCria(in, rest);
-    if (takeWord(rest, "ADICIONA")) return menuAdiciona(in, rest);
-    if (takeWord(rest, "TERMINA")) return menuTermina(in, rest);
-    if (takeWord(rest, "EXECUTA")) return menuExecuta(in, rest);
+    if (takeWordUpper(rest, "CRIA")) return menuCria(in, rest);
+    if (takeWordUpper(rest, "ADICIONA")) return menuAdiciona(in, rest);
+    if (takeWordUpper(rest, "TERMINA")) return menuTermina(in, rest);
+    if (takeWordUpper(rest, "EXECUTA")) return menuExecuta(in, rest);
     return false;
 }
 

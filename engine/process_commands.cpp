@@ -1,5 +1,5 @@
-// EXECUTA, EXISTEPROG, CMD, ENVIACMD, ESPERA and ALARME: other programs, the child with
-// redirected streams, waits and tones.
+// EXECUTA, EXISTEPROG, CMD, ENVIACMD, and ESPERA: other programs, the child with
+// redirected streams and waits.
 #include "engine/process_commands.h"
 
 #include "base/cp1252.h"
@@ -153,16 +153,6 @@ bool cmdEspera(System& sys, std::string_view rest, int) {
         sys.console.delayMs(500);
     }
     in.run.statusCode = 1;
-    return true;
-}
-
-bool cmdAlarme(System& sys, std::string_view rest, int) {
-    Interpreter& in = sys.interp;
-    std::optional<int32_t> hertz, ms;
-    if (!readIntegerValue(in, rest, hertz) || !hertz || !readIntegerValue(in, rest, ms) || !ms) return false;
-    if (*hertz < 0 || *hertz > 20000 || *ms < 0 || *ms > 20000) return false;
-    sys.media.playTone(*hertz, *ms);
-    sys.console.delayMs(*ms);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// TOCA, MCI and MENSAGEM: media files and message waves through the media command strings.
+// TOCA, MCI and MENSAGEM: media files and message waves through the media command strings; ALARME:
+// a tone on the media stream.
 #include "engine/sound_commands.h"
 
 #include "base/text.h"
@@ -69,6 +70,16 @@ bool cmdMensagem(System& sys, std::string_view rest, int) {
         media.send("play mensagem_oralix wait", answer);
         media.send("close mensagem_oralix", answer);
     }
+    return true;
+}
+
+bool cmdAlarme(System& sys, std::string_view rest, int) {
+    Interpreter& in = sys.interp;
+    std::optional<int32_t> hertz, ms;
+    if (!readIntegerValue(in, rest, hertz) || !hertz || !readIntegerValue(in, rest, ms) || !ms) return false;
+    if (*hertz < 0 || *hertz > 20000 || *ms < 0 || *ms > 20000) return false;
+    sys.media.playTone(*hertz, *ms);
+    sys.console.delayMs(*ms);
     return true;
 }
 

@@ -1,5 +1,5 @@
-// The handlers of TOCA, MCI and MENSAGEM: media files and message waves through the media command
-// strings.
+// The handlers of the sound commands: TOCA, MCI and MENSAGEM (media files and message waves
+// through the media command strings) and ALARME (a tone).
 #pragma once
 
 #include <string_view>
@@ -11,5 +11,6 @@ class System;
 bool cmdToca(System& sys, std::string_view rest, int arg);
 bool cmdMci(System& sys, std::string_view rest, int arg);
 bool cmdMensagem(System& sys, std::string_view rest, int arg);
+bool cmdAlarme(System& sys, std::string_view rest, int arg);
 
 }  // namespace oralix
