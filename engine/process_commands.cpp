@@ -1,4 +1,4 @@
-// EXECUTA, EXISTEPROG, CMD, ENVIACMD, and ESPERA: other programs, the child with
+// EXECUTA, EXISTEPROG, CMD, ENVIACMD and ESPERA: other programs, the child with
 // redirected streams and waits.
 #include "engine/process_commands.h"
 
