@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@ namespace oralix {
 
 namespace {
 std::string reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// The temporary file of an atomic write: the target's name, ".tmp" and the writer's process number.
+constexpr std::string_view kTemporaryMark = ".tmp";
+std::string temporaryOf(const std::string& path) { return path + std::string(kTemporaryMark) + std::to_string(::getpid()); }
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -86,17 +91,18 @@ public:
     }
 
     bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error) override {
-        std::string temp = path + ".tmp" + std::to_string(::getpid());
+        // Failures name the file being written: the temporary one is this function's own affair.
+        std::string temp = temporaryOf(path);
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) {
-            error = reason(temp);
+            error = reason(path);
             return false;
         }
         bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-        if (!ok) error = reason(temp);
+        if (!ok) error = reason(path);
         if (::close(fd) != 0 && ok) {
             ok = false;
-            error = reason(temp);
+            error = reason(path);
         }
         if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
             ok = false;
@@ -129,6 +135,27 @@ public:
 }  // namespace
 
 std::unique_ptr<Files> makeSystemFiles() { return std::make_unique<PosixFiles>(); }
+
+int removeAtomicWriteLeftovers(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTemporaryMark);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        std::string_view number = name.substr(prefix.size());
+        if (number.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        std::string leftover = folder + std::string(name);
+        struct stat st{};
+        if (::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(leftover.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* v = std::getenv(name);
