@@ -138,9 +138,9 @@ std::unique_ptr<Files> makeSystemFiles() { return std::make_unique<PosixFiles>()
 
 int removeAtomicWriteLeftovers(const std::string& path) {
     std::string::size_type slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + std::string(kTemporaryMark);
-    DIR* dir = ::opendir(folder.c_str());
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);  // with its slash
+    std::string prefix = path.substr(folder.size()) + std::string(kTemporaryMark);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return 0;
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
