@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     std::vector<std::string> lines = splitScript(bytes);
-    if (lines.size() > static_cast<size_t>(ProgramStore::kCapacity)) {
+    if (lines.size() > static_cast<size_t>(ProgramStore::kMaxLines)) {
         std::fprintf(stderr, "roteirix: %s has %zu lines; a script may have at most %d\n", file.c_str(), lines.size(),
-                     ProgramStore::kCapacity);
+                     ProgramStore::kMaxLines);
         return kExitUsage;
     }
     std::vector<std::string> args;

@@ -1,8 +1,8 @@
 // Speed of the interpreter on loop-heavy scripts, side by side with the same work written for
-// dash and for tclsh, and a check that a warmed-up run makes no heap allocation per line.
+// dash, for tclsh and for Lua 5.4, and a check that a warmed-up run makes no heap allocation per line.
 //
 // Our interpreter runs in-process with headless stand-ins (output discarded, no speech log);
-// dash and tclsh run as child processes on script files written to a temporary folder. Every
+// dash, tclsh and lua5.4 run as child processes on script files written to a temporary folder. Every
 // tool is timed with a steady clock on a run of N passes minus a run of the same script with
 // N = 0, which takes away process start-up and parsing. N grows until the difference lasts at
 // least --min-time seconds; then the best of --reps runs counts.
@@ -92,7 +92,7 @@ using namespace oralix;
 using Seconds = double;
 
 // ---------------------------------------------------------------------------------------------
-// The workloads, each written three times.
+// The workloads, each written four times.
 
 std::string num(long n) { return std::to_string(n); }
 
@@ -109,7 +109,7 @@ struct Workload {
     const char* title;
     int linesPerPass;                      // lines our interpreter executes per pass
     std::vector<std::string> resultVars;   // our variables that hold the result, in order
-    std::function<std::string(long)> ours, dash, tcl;
+    std::function<std::string(long)> ours, dash, tcl, lua;
 };
 
 std::vector<Workload> workloads() {
@@ -147,6 +147,17 @@ std::vector<Workload> workloads() {
                             "    puts \"$x $y\"\n"
                             "}\n"
                             "main " + num(n) + "\n";
+                 },
+                 [](long n) {
+                     return "local function main(n)\n"
+                            "    local x, y = 0, 0\n"
+                            "    for i = 1, n do\n"
+                            "        x = (x + i * 3) // 2\n"
+                            "        y = x // 7 - i\n"
+                            "    end\n"
+                            "    print(x .. \" \" .. y)\n"
+                            "end\n"
+                            "main(" + num(n) + ")\n";
                  }});
 
     // 2. ENQUANTO loop with string work. Per pass: ENQUANTO, five SEJA and FIM ENQUANTO.
@@ -209,6 +220,21 @@ std::vector<Workload> workloads() {
                             "    puts \"$t $p $w $len\"\n"
                             "}\n"
                             "main " + num(n) + "\n";
+                 },
+                 [](long n) {
+                     return "local function main(n)\n"
+                            "    local s = \"abc Xdef ghi\"\n"
+                            "    local c, t, p, w, len = 0, \"\", 0, \"\", 0\n"
+                            "    while c < n do\n"
+                            "        c = c + 1\n"
+                            "        t = string.upper(s)\n"
+                            "        p = string.find(t, \"X\", 1, true) or 0\n"
+                            "        w = string.match(s, \"^[^ ]* +([^ ]*)\")\n"
+                            "        len = #t\n"
+                            "    end\n"
+                            "    print(t .. \" \" .. p .. \" \" .. w .. \" \" .. len)\n"
+                            "end\n"
+                            "main(" + num(n) + ")\n";
                  }});
 
     // 3. A loop that calls a routine 200 lines further down. Per pass: CHAMA, two SEJA,
@@ -257,6 +283,23 @@ std::vector<Workload> workloads() {
                             "    set y [expr {$x/7-$i}]\n"
                             "}\n"
                             "main " + num(n) + "\n";
+                 },
+                 [](long n) {
+                     return "local x, y, i = 0, 0, 0\n"
+                            "local rotina\n"
+                            "local function main(n)\n"
+                            "    for k = 1, n do\n"
+                            "        i = k\n"
+                            "        rotina()\n"
+                            "    end\n"
+                            "    print(x .. \" \" .. y)\n"
+                            "end\n" +
+                            comments("--", 200) +
+                            "rotina = function()\n"
+                            "    x = (x + i * 3) // 2\n"
+                            "    y = x // 7 - i\n"
+                            "end\n"
+                            "main(" + num(n) + ")\n";
                  }});
     return w;
 }
@@ -331,7 +374,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
-// dash and tclsh as child processes.
+// dash, tclsh and lua5.4 as child processes.
 
 std::optional<std::string> findProgram(const char* name) {
     const char* path = std::getenv("PATH");
@@ -481,6 +524,7 @@ int main(int argc, char** argv) {
 
     auto dash = findProgram("dash");
     auto tclsh = findProgram("tclsh");
+    auto lua = findProgram("lua5.4");
 
     char folderTemplate[] = "/tmp/oralix-bench-XXXXXX";
     if (!mkdtemp(folderTemplate)) {
@@ -489,10 +533,11 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path folder = folderTemplate;
 
-    std::printf("Interpreter speed on loop-heavy scripts, against dash and tclsh\n");
+    std::printf("Interpreter speed on loop-heavy scripts, against dash, tclsh and Lua 5.4\n");
     std::printf("(net time: a run of N passes minus a run of N = 0; best of %d runs of at least %.2f s)\n",
                 options.reps, options.minTime);
-    std::printf("dash:  %s\ntclsh: %s\n", dash ? dash->c_str() : "not found", tclsh ? tclsh->c_str() : "not found");
+    std::printf("dash:   %s\ntclsh:  %s\nlua5.4: %s\n", dash ? dash->c_str() : "not found",
+                tclsh ? tclsh->c_str() : "not found", lua ? lua->c_str() : "not found");
 
     Headless ours;
     bool allMet = true;
@@ -539,13 +584,18 @@ int main(int argc, char** argv) {
                         static_cast<double>(r.allocations) / lines);
         }
 
+        // A target is met or missed; an aim (Lua's speed, for the long term) is only reported.
         struct Peer {
             const char* name;
             const std::optional<std::string>& program;
             const std::function<std::string(long)>& script;
             const char* extension;
+            double target;
+            bool isTarget;
         };
-        Peer peers[] = {{"tclsh", tclsh, w.tcl, ".tcl"}, {"dash", dash, w.dash, ".sh"}};
+        Peer peers[] = {{"tclsh", tclsh, w.tcl, ".tcl", 1.0, true},
+                        {"dash", dash, w.dash, ".sh", 10.0, true},
+                        {"lua5.4", lua, w.lua, ".lua", 1.0, false}};
         for (const Peer& p : peers) {
             if (!p.program) {
                 std::printf("   %-6s not found\n", p.name);
@@ -574,12 +624,11 @@ int main(int argc, char** argv) {
                 continue;
             }
             double ratio = mine.linesPerSecond / theirs.linesPerSecond;
-            double target = std::string_view(p.name) == "dash" ? 10.0 : 1.0;
-            bool met = ratio >= target;
-            allMet = allMet && met;
-            std::printf("   %-6s %s   (N = %ld, %.3f s)   ours/%s = %6.2f  (target %.0f: %s)\n", p.name,
-                        human(theirs.linesPerSecond).c_str(), theirs.passes, theirs.seconds, p.name, ratio, target,
-                        met ? "met" : "MISSED");
+            bool met = ratio >= p.target;
+            if (p.isTarget) allMet = allMet && met;
+            std::printf("   %-6s %s   (N = %ld, %.3f s)   ours/%s = %6.2f  (%s %.0f: %s)\n", p.name,
+                        human(theirs.linesPerSecond).c_str(), theirs.passes, theirs.seconds, p.name, ratio,
+                        p.isTarget ? "target" : "aim", p.target, met ? "met" : p.isTarget ? "MISSED" : "not yet");
         }
     }
 

@@ -1,10 +1,11 @@
 // SOMA, SUBTRAI, MULTIPLICA and DIVIDE: 32-bit whole-number arithmetic on a variable; results
 // that leave the 32-bit range wrap around.
+#include "engine/arithmetic_commands.h"
+
 #include <cstdint>
 
 #include "base/text.h"
 #include "engine/operands.h"
-#include "engine/string_commands.h"
 #include "engine/system.h"
 
 namespace oralix {

@@ -1,7 +1,8 @@
 // SEJA: give a variable a value, a built-in value (PARAMS, DATA, CRLF, HORA, DIA, TEMPO) or the
 // result of a function (TAMANHO, MAIUSC, TRIM, POS, RAND, PALAVRA, CHR, ASC).
+#include "engine/assign_command.h"
+
 #include "base/text.h"
-#include "engine/commands.h"
 #include "engine/line_cache.h"
 #include "engine/operands.h"
 #include "engine/system.h"

@@ -1,10 +1,11 @@
 // CRIABIN, ESCREVEBYTE, LEBYTE, GRAVABYTES, LIMPABYTES and FECHABIN: binary files built byte by
 // byte in the write buffer and written out to one binary output file.
+#include "engine/binary_buffer_commands.h"
+
 #include <algorithm>
 #include <optional>
 
 #include "base/text.h"
-#include "engine/file_commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 #include "platform/file_system.h"

@@ -74,8 +74,7 @@ void skipFalseBlock(Interpreter& in) {
 // These two scans depend only on the program text, so their results are remembered on the
 // line they start from.
 void skipToEnd(Interpreter& in, std::string_view endLine) {
-    bool fresh;
-    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation());
     // The callers pass the same few literals: comparing addresses first spares comparing texts.
     if (li.endKind.data() != endLine.data() && li.endKind != endLine) {
         int count = in.program.lineCount();
@@ -93,8 +92,7 @@ void skipToEnd(Interpreter& in, std::string_view endLine) {
 }
 
 int findOpeningAbove(Interpreter& in, std::string_view word) {
-    bool fresh;
-    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation());
     if (li.openingWord.data() != word.data() && li.openingWord != word) {
         int found = 0;
         for (int n = in.run.currentLine - 1; n >= 1; --n) {

@@ -4,11 +4,19 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/commands.h"
+#include "engine/arithmetic_commands.h"
+#include "engine/assign_command.h"
+#include "engine/binary_buffer_commands.h"
+#include "engine/control_flow.h"
+#include "engine/dispatcher.h"
 #include "engine/file_commands.h"
 #include "engine/input_commands.h"
-#include "engine/menu_list_commands.h"
+#include "engine/list_commands.h"
+#include "engine/menu_commands.h"
+#include "engine/output_commands.h"
 #include "engine/process_commands.h"
+#include "engine/screen_commands.h"
+#include "engine/sound_commands.h"
 #include "engine/string_commands.h"
 
 namespace oralix {

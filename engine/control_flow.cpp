@@ -1,8 +1,9 @@
 // SE, SENÃO, FIM, ENQUANTO, REPETE, DESVIA, CHAMA, RETORNA and TERMINA. Blocks exist only in
 // the text: each command steers the run loop by setting the current line.
+#include "engine/control_flow.h"
+
 #include "base/text.h"
 #include "engine/block_scan.h"
-#include "engine/commands.h"
 #include "engine/conditions.h"
 #include "engine/line_cache.h"
 #include "engine/operands.h"
@@ -124,8 +125,7 @@ bool cmdFim(System& sys, std::string_view rest, int) {
         if (n == 0) return false;
         in.run.currentLine = n;
         // The operands of the REPETE line, as its own run of the line split them when it did.
-        bool fresh;
-        const LineInfo& opening = in.lineCache.info(n, in.program.generation(), fresh);
+        const LineInfo& opening = in.lineCache.info(n, in.program.generation());
         if (opening.dispatchKnown) return repeatPass(in, opening.rest, true);
         std::string_view line = trim(in.program.line(n));
         return repeatPass(in, trim(line.substr(line.find(' ') + 1)), true);

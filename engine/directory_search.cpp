@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/cp1252.h"
-#include "base/text.h"
+#include "base/name_match.h"
 #include "platform/file_system.h"
 
 namespace oralix {
@@ -18,7 +18,7 @@ bool globMatch(std::string_view name, std::string_view pattern) {
         if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || upperChar(pattern[p]) == upperChar(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || foldNameChar(pattern[p]) == foldNameChar(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -52,7 +52,7 @@ std::string DirectorySearch::start(const std::string& hostFolder, std::string_vi
         if (matchesPattern(name, pattern)) names_.push_back(std::move(name));
     }
     std::sort(names_.begin(), names_.end(), [](const std::string& a, const std::string& b) {
-        std::string ua = upperCase(a), ub = upperCase(b);
+        std::string ua = foldName(a), ub = foldName(b);
         return ua != ub ? ua < ub : a < b;
     });
     return next();

@@ -8,7 +8,7 @@
 
 namespace oralix {
 
-// True when the name matches the pattern without regard to case: "*" stands for any run of
+// True when the name matches the pattern without regard to case (base/name_match.h): "*" stands for any run of
 // characters, "?" for one, and a pattern ending in ".*" also takes names without a dot.
 // Both are Windows-1252.
 bool matchesPattern(std::string_view name, std::string_view pattern);

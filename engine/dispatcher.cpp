@@ -1,8 +1,9 @@
 // From a line of text to a command handler: comments, labels and empty lines, the command word,
 // the trace, the table lookup; and the DEBUG command that switches the trace.
+#include "engine/dispatcher.h"
+
 #include "base/text.h"
 #include "engine/command_table.h"
-#include "engine/commands.h"
 #include "engine/system.h"
 
 namespace oralix {
@@ -25,8 +26,7 @@ bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
 }
 
 bool Interpreter::executeStoredLine(int n) {
-    bool fresh;
-    LineInfo& li = lineCache.info(n, program.generation(), fresh);
+    LineInfo& li = lineCache.info(n, program.generation());
     if (!li.dispatchKnown) {
         std::string_view s = trim(program.line(n));
         li.isCommand = !(s.empty() || s[0] == '*' || s[0] == '@');
@@ -54,8 +54,7 @@ bool Interpreter::executeStoredLine(int n) {
 LineInfo* Interpreter::ownLineInfo(std::string_view rest) {
     LineInfo* li = runningInfo_;
     if (!li || runningLine_ != run.currentLine || li->generation != program.generation()) {
-        bool fresh;
-        li = &lineCache.info(run.currentLine, program.generation(), fresh);
+        li = &lineCache.info(run.currentLine, program.generation());
     }
     if (!li->dispatchKnown || rest.data() != li->rest.data() || rest.size() != li->rest.size()) return nullptr;
     return li;

@@ -1,4 +1,5 @@
-// Integer expressions: + - * / and parentheses over numbers and variables, in 64-bit arithmetic.
+// Integer expressions: reading them from the text (recording their operations on request) and
+// evaluating recorded operations.
 //
 //   expression = term { ("+" | "-") term }
 //   term       = factor { ("*" | "/") factor }
@@ -6,12 +7,10 @@
 //
 // An operator with no operand after it is ignored unless the next token is an operator of the
 // same level, which makes the expression fail: "3*)" is 3, "3**2" and "3++2" fail.
-#include <limits>
+#include "engine/expression.h"
 
 #include "base/text.h"
 #include "engine/interpreter.h"
-#include "engine/line_cache.h"
-#include "engine/operands.h"
 
 namespace oralix {
 
@@ -216,6 +215,44 @@ std::optional<int64_t> evaluateExpressionRecording(Interpreter& in, std::string_
     if (v) text = p.rest();
     reusable = v && !p.valueDependent();
     return v;
+}
+
+CompiledResult evaluateCompiled(const std::vector<ExprOp>& ops, Variables& vars, int64_t& result) {
+    int64_t stack[64];
+    size_t top = 0;
+    for (const ExprOp& op : ops) {
+        switch (op.kind) {
+        case ExprOp::Const:
+        case ExprOp::Var: {
+            if (top == 64) return CompiledResult::Fallback;
+            int64_t v = op.value;
+            if (op.kind == ExprOp::Var) {
+                auto n = vars.integer(op.slot);
+                if (!n) return CompiledResult::Fallback;
+                v = *n;
+            }
+            stack[top++] = v;
+            break;
+        }
+        case ExprOp::Neg: stack[top - 1] = static_cast<int64_t>(0 - static_cast<uint64_t>(stack[top - 1])); break;
+        default: {
+            uint64_t b = static_cast<uint64_t>(stack[--top]);
+            uint64_t a = static_cast<uint64_t>(stack[top - 1]);
+            int64_t& r = stack[top - 1];
+            if (op.kind == ExprOp::Add) r = static_cast<int64_t>(a + b);
+            else if (op.kind == ExprOp::Sub) r = static_cast<int64_t>(a - b);
+            else if (op.kind == ExprOp::Mul) r = static_cast<int64_t>(a * b);
+            else {
+                int64_t d = static_cast<int64_t>(b);
+                if (d == 0) return CompiledResult::Failed;
+                r = d == -1 ? static_cast<int64_t>(0 - a) : static_cast<int64_t>(a) / d;
+            }
+        }
+        }
+    }
+    if (top != 1) return CompiledResult::Fallback;
+    result = stack[0];
+    return CompiledResult::Ok;
 }
 
 }  // namespace oralix

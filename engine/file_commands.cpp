@@ -97,8 +97,13 @@ bool copyFile(System& sys, std::string_view source, std::string_view target, boo
             return false;
         }
     }
-    in->close();
-    out->close();
+    in->close();  // nothing of the source can be lost
+    // The copy is whole only once its file is closed: a close that fails (a full disk or a
+    // network file system reporting late) fails the command as a write error does.
+    if (out->close() != 0 && !tolerant) {
+        report(sys, kWriteError, target);
+        return false;
+    }
     return true;
 }
 

@@ -1,4 +1,4 @@
-// The handlers of the file, folder and binary-buffer commands.
+// The handlers of the channel, file and folder commands.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@ namespace oralix {
 
 class System;
 
-// Channels, files and folders
 bool cmdAbre(System& sys, std::string_view rest, int arg);
 bool cmdFecha(System& sys, std::string_view rest, int arg);
 bool cmdCheca(System& sys, std::string_view rest, int arg);
@@ -20,13 +19,6 @@ bool cmdDir(System& sys, std::string_view rest, int arg);
 bool cmdBusca(System& sys, std::string_view rest, int arg);
 bool cmdTamarq(System& sys, std::string_view rest, int arg);
 bool cmdHtamarq(System& sys, std::string_view rest, int arg);
-// Binary files built in the byte buffer
-bool cmdCriabin(System& sys, std::string_view rest, int arg);
-bool cmdEscrevebyte(System& sys, std::string_view rest, int arg);
-bool cmdLebyte(System& sys, std::string_view rest, int arg);
-bool cmdGravabytes(System& sys, std::string_view rest, int arg);
-bool cmdLimpabytes(System& sys, std::string_view rest, int arg);
-bool cmdFechabin(System& sys, std::string_view rest, int arg);
 
 // The readable size text of HTAMARQ: "1,50KB", "500,00 B", with the given decimal separator.
 std::string readableSize(int64_t bytes, std::string_view decimalSeparator);

@@ -2,6 +2,7 @@
 // speaks, SOLETRA spells, BIPA sounds the tick or the edge tone, FALAHORA reads out a time.
 #include "engine/input_commands.h"
 
+#include "base/scope_guard.h"
 #include "base/text.h"
 #include "engine/operands.h"
 #include "engine/system.h"
@@ -73,7 +74,9 @@ std::string readPlainLine(Console& console, bool hidden) {
     const uint8_t attr = screen.attribute();
     screen.setAttribute(0);
     std::string line;
-    try {
+    {
+        // The attribute comes back however the input ends (the console closing included).
+        ScopeGuard restoreAttribute([&] { screen.setAttribute(attr); });
         for (;;) {
             unsigned char k = console.nextKey();
             if (k == 13) break;
@@ -90,11 +93,7 @@ std::string readPlainLine(Console& console, bool hidden) {
             }
             console.flush();
         }
-    } catch (...) {
-        screen.setAttribute(attr);
-        throw;
     }
-    screen.setAttribute(attr);
     console.writeLineBreak();
     console.flush();
     return line;

@@ -3,33 +3,19 @@
 // operations. Everything here depends only on the line texts (and, for expressions, on the
 // variable names), so it is rebuilt when the program or the variables are reset, and it never
 // changes what a script can observe: the first run of a line goes the long way and fills it.
+// Every run of a line is its first when remembering is off.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/command_table.h"
+#include "engine/expression.h"
+#include "engine/program_store.h"
 
 namespace oralix {
-
-class Variables;
-
-// An integer expression as a sequence of operations on a stack.
-struct ExprOp {
-    enum Kind : uint8_t { Const, Var, Neg, Add, Sub, Mul, Div };
-    Kind kind;
-    int slot = 0;
-    int64_t value = 0;
-};
-
-enum class CompiledResult { Ok, Failed, Fallback };
-
-// Evaluates compiled operations. Fallback when a variable no longer holds a whole number: the
-// text must then be read again, since such a variable changes how the expression parses.
-CompiledResult evaluateCompiled(const std::vector<ExprOp>& ops, Variables& vars, int64_t& result);
 
 struct CompiledValue {
     uint32_t offset = 0;  // where "(" stands in the line
@@ -71,27 +57,29 @@ struct LineInfo {
 
 class LineCache {
 public:
-    LineCache() : lines_(5002) {}
+    LineCache() : lines_(ProgramStore::kMaxLines + 2) {}
+
     // The record of line n, emptied first when the program changed since it was filled.
-    LineInfo& info(int n, uint64_t generation, bool& fresh) {
+    LineInfo& info(int n, uint64_t generation) {
         // A line number outside the store gets a record that is forgotten at once.
         bool outside = n < 0 || static_cast<size_t>(n) >= lines_.size() - 1;
         LineInfo& li = lines_[outside ? lines_.size() - 1 : static_cast<size_t>(n)];
         if (outside) li.generation = ~uint64_t{0};
-        fresh = li.generation != generation;
-        if (fresh) {
-            li.generation = generation;
-            li.dispatchKnown = false;
-            li.openingWord = {};
-            li.endKind = {};
-            li.values.clear();
-            li.form = {};
-        }
+        if (li.generation != generation) empty(li, generation);
         return li;
     }
 
+    // With remembering off, every run of a line is read from its text as its first run is. The
+    // suite runs its tables of scripts both ways, so that the later runs, which take the short
+    // way, cannot drift from the first.
+    void setRemembering(bool on) { remembering_ = on; }
+
 private:
+    // Kept out of line, so that info() stays small where the interpreter runs every line.
+    void empty(LineInfo& li, uint64_t generation);
+
     std::vector<LineInfo> lines_;
+    bool remembering_ = true;
 };
 
 }  // namespace oralix

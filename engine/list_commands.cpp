@@ -1,6 +1,7 @@
 // LISTA: the 20 named lists of texts that scripts create, fill, read and remove.
+#include "engine/list_commands.h"
+
 #include "base/text.h"
-#include "engine/menu_list_commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 

@@ -1,6 +1,7 @@
 // MENU: creates, fills, runs and removes the menu widget from scripts.
+#include "engine/menu_commands.h"
+
 #include "base/text.h"
-#include "engine/menu_list_commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 

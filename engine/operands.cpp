@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "engine/expression.h"
 #include "engine/interpreter.h"
 #include "engine/line_cache.h"
 
@@ -140,8 +141,7 @@ std::optional<int64_t> parenthesisedValue(Interpreter& in, std::string_view& res
     // run as commands, normalised copies of lines) may change under the same address.
     if (line.empty() || at < line.data() || at >= line.data() + line.size()) return parseParenthesised(in, rest, nullptr, reusable);
 
-    bool fresh;
-    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation(), fresh);
+    LineInfo& li = in.lineCache.info(in.run.currentLine, in.program.generation());
     auto offset = static_cast<uint32_t>(at - line.data());
     CompiledValue* known = nullptr;
     for (auto& cv : li.values)

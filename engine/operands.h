@@ -7,12 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace oralix {
 
 class Interpreter;
-struct ExprOp;
 
 // A number literal, a string literal, a named or letter variable, or "(" expression ")".
 // readValue replaces `out`; appendValue adds to it.
@@ -28,12 +26,6 @@ bool readBracketed(std::string_view& rest, std::string_view& out);
 // readValue followed by toInteger, without building the text where it is not needed. False when
 // no value could be read; `number` is empty when the value is not a whole number.
 bool readIntegerValue(Interpreter& in, std::string_view& rest, std::optional<int32_t>& number);
-// An integer expression at the front of `text`; what cannot continue it is left in `text`.
-std::optional<int64_t> evaluateExpression(Interpreter& in, std::string_view& text);
-// The same, recording the operations; `reusable` tells whether they hold for any later values of
-// the variables (false when a variable that did not hold a whole number shaped the parse).
-std::optional<int64_t> evaluateExpressionRecording(Interpreter& in, std::string_view& text, std::vector<ExprOp>& ops,
-                                                   bool& reusable);
 // The value of "(" expression ")" at the front of `rest` (which starts at the "("), using and
 // filling the compiled form when the text is part of the line being run. On success `rest` is
 // past the ")" (blanks after it not skipped).

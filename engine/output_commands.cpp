@@ -1,7 +1,8 @@
 // ESCREVE: write a text on the console and speak it (or not, with MUDO), with or without a line
 // break; the channel form writes to an open file or connection.
+#include "engine/output_commands.h"
+
 #include "base/text.h"
-#include "engine/commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 

@@ -1,5 +1,5 @@
-// The handlers of the process, sound and system commands: starting programs, the child with
-// redirected streams, waiting, tones, media strings and message waves.
+// The handlers of the process and system commands: starting programs, the child with redirected
+// streams, waiting and tones.
 #pragma once
 
 #include <string_view>
@@ -14,9 +14,6 @@ bool cmdCmd(System& sys, std::string_view rest, int arg);
 bool cmdEnviacmd(System& sys, std::string_view rest, int arg);
 bool cmdEspera(System& sys, std::string_view rest, int arg);
 bool cmdAlarme(System& sys, std::string_view rest, int arg);
-bool cmdToca(System& sys, std::string_view rest, int arg);
-bool cmdMci(System& sys, std::string_view rest, int arg);
-bool cmdMensagem(System& sys, std::string_view rest, int arg);
 
 // The settling delay after a program started in view has ended: the setting
 // TEMPOESPERAPROGVOLTAR of section ORALIX, 0-1000 ms, else 1000.

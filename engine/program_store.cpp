@@ -4,7 +4,7 @@
 namespace oralix {
 
 bool ProgramStore::storeLine(std::string_view text, int n) {
-    if (n < 1 || n > kCapacity) return false;
+    if (n < 1 || n > kMaxLines) return false;
     lines_[static_cast<size_t>(n)].assign(text);
     setCount(n);
     return true;

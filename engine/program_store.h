@@ -1,4 +1,4 @@
-// The program: up to 5000 numbered text lines, stored unchanged and run straight from the text.
+// The program: up to kMaxLines (5000) numbered text lines, stored unchanged and run straight from the text.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +10,12 @@ namespace oralix {
 
 class ProgramStore {
 public:
-    static constexpr int kCapacity = 5000;
+    // The most lines a program may have; a longer script is refused before anything runs.
+    static constexpr int kMaxLines = 5000;
 
-    ProgramStore() : lines_(kCapacity + 1) {}
+    ProgramStore() : lines_(kMaxLines + 1) {}
 
-    // Puts the text in slot n and makes n the line count. Numbers outside 1-5000 are refused.
+    // Puts the text in slot n and makes n the line count. Numbers outside 1-kMaxLines are refused.
     bool storeLine(std::string_view text, int n);
     int lineCount() const { return count_; }
     void clear() { setCount(0); }

@@ -1,6 +1,7 @@
 // TELA, COR, FUNDO and TITULO: the console window's screen, colours and title.
+#include "engine/screen_commands.h"
+
 #include "base/text.h"
-#include "engine/commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 

@@ -1,7 +1,8 @@
 // TOCA, MCI and MENSAGEM: media files and message waves through the media command strings.
+#include "engine/sound_commands.h"
+
 #include "base/text.h"
 #include "engine/operands.h"
-#include "engine/process_commands.h"
 #include "engine/system.h"
 
 namespace oralix {

@@ -1,5 +1,4 @@
-// The handlers that change the text of one variable: whole-number arithmetic, appending, cutting
-// and replacing text, Windows-1252/UTF-8 conversion, quoted-printable coding, and RANDOMIZA.
+// The handlers that change the text of one variable: appending, cutting and replacing text, Windows-1252/UTF-8 conversion, quoted-printable coding, and RANDOMIZA.
 #pragma once
 
 #include <string>
@@ -9,8 +8,6 @@ namespace oralix {
 
 class System;
 
-// SOMA (arg 0), SUBTRAI (1), MULTIPLICA (2), DIVIDE (3).
-bool cmdArithmetic(System& sys, std::string_view rest, int arg);
 bool cmdConcatena(System& sys, std::string_view rest, int arg);
 bool cmdCopia(System& sys, std::string_view rest, int arg);
 bool cmdDeleta(System& sys, std::string_view rest, int arg);

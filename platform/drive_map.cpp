@@ -10,6 +10,7 @@
 #include "base/cp1252.h"
 #include "base/text.h"
 #include "platform/file_system.h"
+#include "platform/path_case.h"
 #include "platform/paths.h"
 
 namespace oralix {
@@ -56,20 +57,6 @@ void addComponents(std::vector<std::string>& parts, std::string_view name, bool 
     }
 }
 
-std::string foldedName(std::string_view hostName) { return upperCase(utf8ToCp1252(hostName)); }
-
-// The entry of `folder` whose name equals `name` without regard to case (the first in name
-// order when several do), or the empty text.
-std::string caseInsensitiveMatch(const std::string& folder, std::string_view name) {
-    std::vector<std::string> entries;
-    if (!listDirectoryNames(folder, entries)) return {};
-    std::sort(entries.begin(), entries.end());
-    std::string wanted = foldedName(name);
-    for (const auto& e : entries)
-        if (foldedName(e) == wanted) return e;
-    return {};
-}
-
 // Walks the components down from `anchor`, taking for each one the existing entry of any case;
 // once a component exists in no case, the rest keep their written case.
 std::string resolve(const std::string& anchor, const std::vector<std::string>& parts) {
@@ -78,7 +65,7 @@ std::string resolve(const std::string& anchor, const std::vector<std::string>& p
     for (const auto& part : parts) {
         std::string candidate = join(path, part);
         if (existing && !pathExists(candidate)) {
-            std::string match = caseInsensitiveMatch(path, part);
+            std::string match = entryIgnoringCase(path, part);
             if (match.empty()) existing = false;
             else candidate = join(path, match);
         }

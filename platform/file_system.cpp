@@ -35,31 +35,30 @@ std::unique_ptr<HostFile> HostFile::open(const std::string& path, Mode mode, int
     }
     // Opened without waiting, so that a pipe or device never holds the interpreter; only regular
     // files are taken.
-    int fd = ::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.c_str(), openFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644));
+    if (!fd.valid()) {
         error = lastError();
         return nullptr;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        ::close(fd);
         return nullptr;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::unique_ptr<HostFile>(new HostFile(fd));
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return std::unique_ptr<HostFile>(new HostFile(std::move(fd)));
 }
 
-HostFile::~HostFile() { close(); }
+HostFile::~HostFile() = default;
 
 long HostFile::read(char* buffer, size_t n, int& error) {
     error = 0;
-    if (fd_ < 0) {
+    if (!fd_.valid()) {
         error = EBADF;
         return -1;
     }
     for (;;) {
-        ssize_t got = ::read(fd_, buffer, n);
+        ssize_t got = ::read(fd_.get(), buffer, n);
         if (got >= 0) return static_cast<long>(got);
         if (errno == EINTR) continue;
         error = lastError();
@@ -68,40 +67,27 @@ long HostFile::read(char* buffer, size_t n, int& error) {
 }
 
 int HostFile::writeAll(std::string_view bytes) {
-    if (fd_ < 0) return EBADF;
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return lastError();
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return 0;
+    if (!fd_.valid()) return EBADF;
+    return oralix::writeAll(fd_.get(), bytes) ? 0 : lastError();
 }
 
 int64_t HostFile::size() const {
     struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return -1;
+    if (!fd_.valid() || ::fstat(fd_.get(), &st) != 0) return -1;
     return static_cast<int64_t>(st.st_size);
 }
 
 bool HostFile::seek(int64_t offset) {
-    return fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+    return fd_.get() >= 0 && offset >= 0 && ::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
 }
 
 bool HostFile::isFileAt(const std::string& path) const {
     struct stat a {}, b {};
-    if (fd_ < 0 || path.empty() || ::fstat(fd_, &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
+    if (!fd_.valid() || path.empty() || ::fstat(fd_.get(), &a) != 0 || ::stat(path.c_str(), &b) != 0) return false;
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int HostFile::close() {
-    if (fd_ < 0) return 0;
-    int rc = ::close(fd_);
-    fd_ = -1;
-    return rc == 0 ? 0 : lastError();
-}
+int HostFile::close() { return fd_.close(); }
 
 int removeFile(const std::string& path) {
     if (path.empty()) return ENOENT;
@@ -139,6 +125,13 @@ bool isDirectory(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isExecutableFile(const std::string& path) { return isRegularFile(path) && ::access(path.c_str(), X_OK) == 0; }
 
 bool pathExists(const std::string& path) {
     struct stat st {};

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace oralix {
 
 // One open host file, read or written by bytes.
@@ -40,8 +42,8 @@ public:
     int close();
 
 private:
-    explicit HostFile(int fd) : fd_(fd) {}
-    int fd_;
+    explicit HostFile(UniqueFd fd) : fd_(std::move(fd)) {}
+    UniqueFd fd_;
 };
 
 // 0 or the error number. A folder is not a file for removeFile.
@@ -52,7 +54,11 @@ int makeDirectory(const std::string& path);
 // Creates the folder and every missing folder above it; false when one cannot be made.
 bool makeDirectories(const std::string& path);
 int removeDirectory(const std::string& path);
+// The one test for each kind of path (links are followed).
 bool isDirectory(const std::string& path);
+bool isRegularFile(const std::string& path);
+// A regular file we may run.
+bool isExecutableFile(const std::string& path);
 // True when something (even a dangling link) has the name.
 bool pathExists(const std::string& path);
 // Makes `link` a symbolic link to `target`; false on failure.

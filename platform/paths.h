@@ -12,7 +12,7 @@ std::string settingsFilePath();
 // The installation's read-only data folder (no trailing slash): ORALIX_DATA when set, else the
 // folder the program was built with.
 std::string installationDataFolder();
-// The folder of the running program file (no trailing slash).
+// The folder of the running program file (no trailing slash); empty when it cannot be found.
 std::string programFolder();
 // The installation's own settings file, read when a key is missing from the user's (legacy
 // settings): etc/Oralix.ini beside the program's folder.

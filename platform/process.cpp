@@ -1,12 +1,10 @@
-// Starting programs with posix_spawn, the child's pipes, and the process list of /proc.
+// Programs started through the process starter, the child's pipes, and the process list of /proc.
 #include "platform/process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,55 +14,27 @@
 #include <cstring>
 
 #include "base/cp1252.h"
-
-extern char** environ;
+#include "base/name_match.h"
+#include "platform/file_system.h"
+#include "platform/path_case.h"
+#include "platform/process_starter.h"
 
 namespace oralix {
 
 namespace {
-
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-    return true;
-}
 
 std::string_view fileNamePart(std::string_view path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-bool isExecutableFile(const std::string& path) {
-    struct stat st{};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-// The entry of `folder` whose name equals `name` ignoring ASCII case, as a path; empty if none.
-std::string findIgnoringCase(const std::string& folder, std::string_view name) {
-    DIR* d = opendir(folder.c_str());
-    if (!d) return {};
-    std::string found;
-    while (dirent* e = readdir(d)) {
-        if (equalsIgnoringAsciiCase(e->d_name, name)) {
-            found = folder + "/" + e->d_name;
-            break;
-        }
-    }
-    closedir(d);
-    return found;
-}
-
 std::string readSmallFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return {};
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0 && out.size() < 65536) out.append(buf, static_cast<size_t>(n));
-    ::close(fd);
+    while ((n = ::read(fd.get(), buf, sizeof buf)) > 0 && out.size() < 65536) out.append(buf, static_cast<size_t>(n));
     return out;
 }
 
@@ -132,7 +102,7 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
 
 std::string_view withoutExeSuffix(std::string_view name) {
     name = fileNamePart(name);
-    if (name.size() > 4 && equalsIgnoringAsciiCase(name.substr(name.size() - 4), ".exe")) name.remove_suffix(4);
+    if (name.size() > 4 && sameName(name.substr(name.size() - 4), ".exe")) name.remove_suffix(4);
     return name;
 }
 
@@ -149,7 +119,7 @@ bool processRunning(std::string_view name) {
         processNames(dir, names);
         bool match = false;
         for (const auto& n : names)
-            if (!n.empty() && (equalsIgnoringAsciiCase(n, name) || equalsIgnoringAsciiCase(n, bare))) match = true;
+            if (!n.empty() && (sameUtf8Name(n, name) || sameUtf8Name(n, bare))) match = true;
         if (match && !isZombie(dir)) {
             found = true;
             break;
@@ -159,34 +129,7 @@ bool processRunning(std::string_view name) {
     return found;
 }
 
-std::string ownExecutableFolder() {
-    char target[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", target, sizeof target - 1);
-    if (n <= 0) return {};
-    std::string path(target, static_cast<size_t>(n));
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-ProcessLauncher::ProcessLauncher() {
-    std::string own = ownExecutableFolder();
-    std::string path;
-    for (char** e = environ; e && *e; ++e) {
-        std::string_view v(*e);
-        if (v.substr(0, 5) == "PATH=") path = v.substr(5);
-        else environment_.emplace_back(v);
-    }
-    if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
-    std::string childPath = own.empty() ? path : own + ":" + path;
-    environment_.push_back("PATH=" + childPath);
-    size_t start = 0;
-    while (start <= childPath.size()) {
-        size_t colon = childPath.find(':', start);
-        if (colon == std::string::npos) colon = childPath.size();
-        path_.push_back(colon > start ? childPath.substr(start, colon - start) : std::string("."));
-        start = colon + 1;
-    }
-}
+ProcessLauncher::ProcessLauncher() : environment_(childEnvironment()), path_(childPathFolders()) {}
 
 ProcessLauncher::~ProcessLauncher() {
     closeChildPipes();
@@ -202,8 +145,8 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
             if (isExecutableFile(p)) return p;
         }
         for (const auto& dir : path_) {
-            std::string p = findIgnoringCase(dir, candidate);
-            if (!p.empty() && isExecutableFile(p)) return p;
+            std::string entry = entryIgnoringCase(dir, candidate);
+            if (!entry.empty() && isExecutableFile(dir + "/" + entry)) return dir + "/" + entry;
         }
         if (bare == name) break;
     }
@@ -213,40 +156,17 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
 int ProcessLauncher::start(const std::vector<std::string>& argv, const std::string& workingDir, ChildStreams streams) {
     reapEnded();
     if (argv.empty()) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    ProcessSpec spec{argv[0], argv, workingDir, environment_, {}, {}, {}, false};
     if (streams != ChildStreams::Inherit) {
         // Not in view: a session of its own, so no key of the terminal reaches it.
-        flags |= POSIX_SPAWN_SETSID;
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        if (streams == ChildStreams::Hidden) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        spec.ownSession = true;
+        spec.in = spec.out = ChildStream::null();
+        if (streams == ChildStreams::Hidden) spec.err = ChildStream::null();
     }
-    posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    // Default signal handling and an empty mask: nothing of the console's own set-up passes on.
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, flags);
-
-    std::vector<char*> args, env;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& v : environment_) env.push_back(const_cast<char*>(v.c_str()));
-    env.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0].c_str(), &actions, &attr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) return -1;
-    started_.push_back(pid);
-    return pid;
+    StartedProcess started = startProcess(spec);
+    if (started.pid < 0) return -1;
+    started_.push_back(started.pid);
+    return started.pid;
 }
 
 bool ProcessLauncher::hasEnded(int pid) {
@@ -273,65 +193,49 @@ void ProcessLauncher::reapEnded() {
 }
 
 void ProcessLauncher::closeChildPipes() {
-    for (int* fd : {&childIn_, &childOut_, &childErr_}) {
-        if (*fd >= 0) ::close(*fd);
-        *fd = -1;
-    }
+    childIn_.reset();
+    childOut_.reset();
+    childErr_.reset();
 }
+
+namespace {
+
+// A pipe whose two ends close on exec (the child gets its end through the starter).
+bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
+    return true;
+}
+
+}  // namespace
 
 bool ProcessLauncher::startChild(const std::vector<std::string>& argv, const std::string& workingDir) {
     closeChildPipes();
     childPid_ = -1;
     if (argv.empty()) return false;
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return false;
-    if (pipe2(out, O_CLOEXEC) != 0) {
-        ::close(in[0]), ::close(in[1]);
-        return false;
-    }
-    if (pipe2(err, O_CLOEXEC) != 0) {
-        ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attr);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    posix_spawnattr_setsigmask(&attr, &none);
+    UniqueFd inRead, inWrite, outRead, outWrite, errRead, errWrite;
+    if (!makePipe(inRead, inWrite) || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return false;
     // Its own session: no controlling terminal, as a hidden console of its own would be.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID);
-
-    std::vector<char*> args, env;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& v : environment_) env.push_back(const_cast<char*>(v.c_str()));
-    env.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, argv[0].c_str(), &actions, &attr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    ::close(in[0]), ::close(out[1]), ::close(err[1]);
-    if (rc != 0) {
-        ::close(in[1]), ::close(out[0]), ::close(err[0]);
-        return false;
-    }
-    childIn_ = in[1];
-    childOut_ = out[0];
-    childErr_ = err[0];
-    setNonBlocking(childIn_);
-    setNonBlocking(childOut_);
-    setNonBlocking(childErr_);
-    childPid_ = pid;
-    started_.push_back(pid);
+    ProcessSpec spec{argv[0],
+                     argv,
+                     workingDir,
+                     environment_,
+                     ChildStream::descriptor(inRead.get()),
+                     ChildStream::descriptor(outWrite.get()),
+                     ChildStream::descriptor(errWrite.get()),
+                     true};
+    StartedProcess started = startProcess(spec);
+    if (started.pid < 0) return false;
+    childIn_ = std::move(inWrite);
+    childOut_ = std::move(outRead);
+    childErr_ = std::move(errRead);
+    setNonBlocking(childIn_.get());
+    setNonBlocking(childOut_.get());
+    setNonBlocking(childErr_.get());
+    childPid_ = started.pid;
+    started_.push_back(started.pid);
     return true;
 }
 
@@ -353,19 +257,19 @@ std::string ProcessLauncher::readPipe(int fd) {
 }
 
 std::string ProcessLauncher::readChildOutput() {
-    std::string text = readPipe(childOut_);
+    std::string text = readPipe(childOut_.get());
     if (!text.empty()) {
         text += "\r\n";
-        text += readPipe(childErr_);
+        text += readPipe(childErr_.get());
     } else {
-        text = readPipe(childErr_);
+        text = readPipe(childErr_.get());
     }
     if (!text.empty()) text += "\r\n";
     return text;
 }
 
 void ProcessLauncher::sendChildLine(std::string_view text) {
-    if (childIn_ < 0) return;
+    if (!childIn_.valid()) return;
     std::string line = cp1252ToUtf8(text);
     line += "\r\n";
     // A child that has ended must not end us with SIGPIPE: hold the signal back and drop it.
@@ -373,8 +277,7 @@ void ProcessLauncher::sendChildLine(std::string_view text) {
     sigemptyset(&pipeSet);
     sigaddset(&pipeSet, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSet, &old);
-    ssize_t n = ::write(childIn_, line.data(), line.size());
-    if (n < 0 && errno == EPIPE) {
+    if (!writeAll(childIn_.get(), line) && errno == EPIPE) {
         struct timespec none{0, 0};
         sigtimedwait(&pipeSet, nullptr, &none);
     }

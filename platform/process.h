@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace oralix {
 
 // A command line split the way Windows programs split theirs: blanks and tabs separate words,
@@ -18,13 +20,11 @@ std::vector<std::string> splitCommandLine(std::string_view line);
 // The file-name part of an executable's name without a final ".exe" (any case).
 std::string_view withoutExeSuffix(std::string_view name);
 
-// True when a running process has this executable name: the comparison ignores ASCII case,
+// True when a running process has this executable name: the comparison ignores case (the rule
+// of base/name_match.h),
 // and "NAME.exe" also matches a process named NAME. Processes that have ended but were not yet
 // reaped do not count.
 bool processRunning(std::string_view name);
-
-// The folder of the running executable (no trailing slash); empty when it cannot be found.
-std::string ownExecutableFolder();
 
 // Where a started program's standard streams go.
 enum class ChildStreams {
@@ -33,9 +33,8 @@ enum class ChildStreams {
     Hidden,   // all three from and to /dev/null
 };
 
-// Starts programs and remembers those not waited for, to reap them once they end. Children
-// see this program's own folder first on their PATH, start in a given folder, get the default
-// signal dispositions and inherit none of our file descriptors beyond the three streams.
+// Starts programs through the process starter (platform/process_starter.h) and remembers those
+// not waited for, to reap them once they end.
 class ProcessLauncher {
 public:
     ProcessLauncher();
@@ -71,11 +70,11 @@ private:
     std::string readPipe(int fd);
     void closeChildPipes();
 
-    std::vector<std::string> environment_;  // "NAME=value" for children, PATH changed
-    std::vector<std::string> path_;         // the children's PATH folders
+    std::vector<std::string> environment_;  // childEnvironment(), taken once
+    std::vector<std::string> path_;         // childPathFolders(), taken once
     std::vector<int> started_;              // children not reaped yet
     int childPid_ = -1;
-    int childIn_ = -1, childOut_ = -1, childErr_ = -1;  // our ends of the child's pipes
+    UniqueFd childIn_, childOut_, childErr_;  // our ends of the child's pipes
 };
 
 }  // namespace oralix

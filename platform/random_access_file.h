@@ -1,4 +1,4 @@
-// Files read at any offset and kept open (the voice's unit data), and the folder test.
+// Files read at any offset and kept open (the voice's unit data).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,5 @@ public:
 
 // Opens a regular file read-only; nothing when it cannot be opened.
 std::unique_ptr<RandomAccessFile> openRandomAccess(const std::string& path);
-
-// True when the path names an existing folder.
-bool isFolder(const std::string& path);
 
 }  // namespace oralix

@@ -7,6 +7,8 @@
 
 #include <deque>
 
+#include "platform/unique_fd.h"
+
 namespace oralix {
 
 namespace {
@@ -15,23 +17,16 @@ namespace {
 // failures to probe devices there (ALSA's "cannot find card" and the like).
 class QuietStandardError {
 public:
-    QuietStandardError() {
-        saved_ = dup(2);
-        int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 2);
-            ::close(null);
-        }
+    QuietStandardError() : saved_(::fcntl(2, F_DUPFD_CLOEXEC, 3)) {
+        UniqueFd null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (null.valid()) dup2(null.get(), 2);
     }
     ~QuietStandardError() {
-        if (saved_ >= 0) {
-            dup2(saved_, 2);
-            ::close(saved_);
-        }
+        if (saved_.valid()) dup2(saved_.get(), 2);
     }
 
 private:
-    int saved_ = -1;
+    UniqueFd saved_;
 };
 
 std::string trimmed(const char* s) {

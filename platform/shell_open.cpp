@@ -1,9 +1,8 @@
 // What "open" starts for a program name.
 #include "platform/shell_open.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "base/name_match.h"
+#include "platform/file_system.h"
 #include "platform/path_case.h"
 
 namespace oralix {
@@ -12,15 +11,8 @@ namespace {
 
 char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-bool endsWithIgnoringCase(std::string_view s, std::string_view lowerSuffix) {
-    if (s.size() < lowerSuffix.size()) return false;
-    for (size_t i = 0; i < lowerSuffix.size(); ++i)
-        if (asciiLower(s[s.size() - lowerSuffix.size() + i]) != lowerSuffix[i]) return false;
-    return true;
-}
-
-bool equalsIgnoringCase(std::string_view s, std::string_view lower) {
-    return s.size() == lower.size() && endsWithIgnoringCase(s, lower);
+bool endsWithIgnoringCase(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && sameName(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // "http://…", "mailto:…", "www.…": handed to the desktop as they are.
@@ -33,9 +25,9 @@ bool isLink(std::string_view name) {
             if (!((c >= 'a' && c <= 'z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '.' || c == '-'))))
                 scheme = false;
         }
-        if (scheme && (name.substr(colon, 3) == "://" || equalsIgnoringCase(name.substr(0, colon), "mailto"))) return true;
+        if (scheme && (name.substr(colon, 3) == "://" || sameName(name.substr(0, colon), "mailto"))) return true;
     }
-    return name.size() > 4 && equalsIgnoringCase(name.substr(0, 4), "www.");
+    return name.size() > 4 && sameName(name.substr(0, 4), "www.");
 }
 
 bool hasFolderOrDrive(std::string_view name) {
@@ -49,7 +41,7 @@ std::string_view fileNamePart(std::string_view path) {
 
 bool isCmd(std::string_view hostPath) {
     std::string_view name = fileNamePart(hostPath);
-    return equalsIgnoringCase(name, "cmd") || equalsIgnoringCase(name, "cmd.exe");
+    return sameName(name, "cmd") || sameName(name, "cmd.exe");
 }
 
 std::vector<std::string> withParameters(std::string hostProgram, std::string_view params) {
@@ -78,7 +70,7 @@ std::vector<std::string> cmdArguments(std::string_view params) {
         std::string_view sw = params.substr(0, end);
         words.emplace_back(sw);
         params.remove_prefix(sw.size());
-        if (equalsIgnoringCase(sw, "/c") || equalsIgnoringCase(sw, "/k")) {
+        if (sameName(sw, "/c") || sameName(sw, "/k")) {
             size_t text = params.find_first_not_of(" \t");
             words.emplace_back(text == std::string_view::npos ? std::string_view() : params.substr(text));
             return words;
@@ -107,9 +99,7 @@ std::vector<std::string> openCommand(std::string_view program, std::string_view 
     }
     if (host.empty()) return {};
 
-    struct stat st{};
-    if (stat(host.c_str(), &st) != 0) return {};
-    if (S_ISDIR(st.st_mode)) return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
+    if (isDirectory(host)) return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
     if (endsWithIgnoringCase(host, ".bat") || endsWithIgnoringCase(host, ".cmd")) {
         // Batch files are cmd's to run: it gets the name as the script wrote it (quoted when it
         // holds blanks) and the parameters, as one text.
@@ -119,7 +109,7 @@ std::vector<std::string> openCommand(std::string_view program, std::string_view 
         if (!params.empty()) text += " " + std::string(params);
         return {cmd, "/c", text};
     }
-    if (S_ISREG(st.st_mode) && access(host.c_str(), X_OK) == 0) return withParameters(host, params);
+    if (isExecutableFile(host)) return withParameters(host, params);
     return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
 }
 

@@ -1,9 +1,7 @@
 // Console output to the process's standard output, converted to UTF-8.
-#include <cerrno>
-#include <unistd.h>
-
 #include "base/cp1252.h"
 #include "platform/console_io.h"
+#include "platform/unique_fd.h"
 
 namespace oralix {
 
@@ -15,13 +13,8 @@ public:
         if (pending_.size() > 4096) flush();
     }
     void flush() override {
-        std::string_view rest = pending_;
-        while (!rest.empty()) {
-            ssize_t n = ::write(1, rest.data(), rest.size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;  // output closed: drop what cannot be written
-            rest.remove_prefix(static_cast<size_t>(n));
-        }
+        // Output closed: what cannot be written is dropped.
+        (void)writeAll(1, pending_);
         pending_.clear();
     }
     ~StdoutOutput() override { flush(); }

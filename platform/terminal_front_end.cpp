@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/cp1252.h"
+#include "platform/unique_fd.h"
 
 namespace oralix {
 
@@ -26,14 +27,8 @@ volatile sig_atomic_t resized = 0;
 
 constexpr char kLeave[] = "\x1B[0m\x1B[?25h\x1B[?1049l";
 
-void writeAll(std::string_view s) {
-    while (!s.empty()) {
-        ssize_t n = ::write(STDOUT_FILENO, s.data(), s.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        s.remove_prefix(static_cast<size_t>(n));
-    }
-}
+// Terminal output: a terminal that has gone away cannot be told, so what fails is dropped.
+void writeToTerminal(std::string_view s) { (void)writeAll(STDOUT_FILENO, s); }
 
 void restoreTerminal() {
     if (!terminalTaken) return;
@@ -181,7 +176,7 @@ void TerminalFrontEnd::present() {
         appendMove(pending_, caretRow_, caretColumn_);
         pending_ += "\x1B[?25h";
     }
-    writeAll(pending_);
+    writeToTerminal(pending_);
     pending_.clear();
 }
 

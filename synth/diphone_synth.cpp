@@ -7,6 +7,7 @@
 #include "base/little_endian.h"
 #include "base/text.h"
 #include "base/wave_header.h"
+#include "platform/file_system.h"
 
 namespace oralix {
 
@@ -86,7 +87,7 @@ int DiphoneSynth::start() {
     auto folder = [this](std::string_view key, const char* fallback, std::string& out) {
         std::string name = env_.readSetting("TRADUTOR", key);
         if (name.empty()) name = fallback;
-        if (!isFolder(env_.hostPath(name))) return false;
+        if (!isDirectory(env_.hostPath(name))) return false;
         out = withBackslash(std::move(name));
         return true;
     };

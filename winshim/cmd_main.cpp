@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "winshim/cmd_shell.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 using namespace oralix;
@@ -21,8 +22,6 @@ int hostStatus(int code) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    // The programs this interpreter starts (reg first of all) are those beside it.
-    putFirstOnPath(currentExecutableFolder());
     auto files = makeSystemFiles();
     DriveMap drives(settingsFolder() + "/drive_c");
     CmdShell shell(*files, drives);

@@ -5,6 +5,9 @@
 
 #include "base/cp1252.h"
 #include "base/text.h"
+#include "platform/file_system.h"
+#include "platform/path_case.h"
+#include "platform/process_starter.h"
 
 namespace oralix {
 
@@ -62,7 +65,7 @@ CmdShell::CmdShell(Files& files, DriveMap& drives, ShellHandles handles)
 void CmdShell::say(const ShellHandles& h, std::string_view cp1252Line, bool toErrors) {
     std::string bytes(cp1252Line);
     bytes += "\r\n";
-    writeToHandle(toErrors ? h.err : h.out, bytes);
+    writeAll(toErrors ? h.err : h.out, bytes);
 }
 
 std::string CmdShell::expand(std::string_view line) const {
@@ -254,8 +257,10 @@ std::string CmdShell::findProgram(const std::string& name, bool& isBatch) const 
         }
         for (const auto& c : candidates) {
             if (c.file.empty()) continue;
-            std::string path = findIgnoringCase(folder, c.file);
-            if (path.empty() || !(c.batch ? isRegularFile(path) : isExecutableFile(path))) continue;
+            std::string entry = entryIgnoringCase(folder, c.file);
+            if (entry.empty()) continue;
+            std::string path = (!folder.empty() && folder.back() == '/' ? folder : folder + "/") + entry;
+            if (!(c.batch ? isRegularFile(path) : isExecutableFile(path))) continue;
             isBatch = c.batch;
             return path;
         }
@@ -267,9 +272,10 @@ std::string CmdShell::findProgram(const std::string& name, bool& isBatch) const 
         if (host.empty() || slash == std::string::npos) return {};
         return tryFolder(slash == 0 ? "/" : host.substr(0, slash), host.substr(slash + 1), true);
     }
-    // The working directory offers batch files only; programs come from PATH.
+    // The working directory offers batch files only; programs come from the PATH children get
+    // (this program's folder first).
     if (std::string p = tryFolder(drives_.workingHostDir(), name, false); !p.empty()) return p;
-    for (const auto& folder : pathFolders())
+    for (const auto& folder : childPathFolders())
         if (std::string p = tryFolder(folder, name, true); !p.empty()) return p;
     return {};
 }
@@ -334,7 +340,7 @@ int CmdShell::runBatch(const std::string& hostPath, const std::vector<std::strin
         std::string_view line = trimLeft(b.lines[b.next++]);
         if (line.empty() || line[0] == ':') continue;
         if (echoOn_ && line[0] != '@') {
-            writeToHandle(handles_.out, "\r\n" + shown(asUtf8(drives_.workingDir())) + ">" + shown(expand(line)) + "\r\n");
+            writeAll(handles_.out, "\r\n" + shown(asUtf8(drives_.workingDir())) + ">" + shown(expand(line)) + "\r\n");
         }
         runParsedLine(line);
     }

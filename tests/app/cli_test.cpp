@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "engine/program_store.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -95,11 +97,11 @@ TEST_F(Cli, Utf8ScriptsAreConvertedAndWindows1252ScriptsKept) {
 
 TEST_F(Cli, ScriptsThatCannotBeRunWholeAreRefusedWithStatusTwo) {
     std::string big;
-    for (int i = 0; i < 5001; ++i) big += "escreve mudo \"x\"\n";
+    for (int i = 0; i <= oralix::ProgramStore::kMaxLines; ++i) big += "escreve mudo \"x\"\n";
     write("big.txt", big);
     std::string full;
-    for (int i = 0; i < 5000; ++i) full += "* comentario\n";
-    write("full.txt", full + "escreve mudo \"ok\"");  // 5001 lines: the last has no line end
+    for (int i = 0; i < oralix::ProgramStore::kMaxLines; ++i) full += "* comentario\n";
+    write("full.txt", full + "escreve mudo \"ok\"");  // one line too many: the last has no line end
     write("s.txt", "escreve mudo \"ok\"\n");
     struct Case {
         std::string args;
@@ -115,7 +117,7 @@ TEST_F(Cli, ScriptsThatCannotBeRunWholeAreRefusedWithStatusTwo) {
 
 TEST_F(Cli, ExactlyFiveThousandLinesRun) {
     std::string full;
-    for (int i = 0; i < 4999; ++i) full += "*\n";
+    for (int i = 1; i < oralix::ProgramStore::kMaxLines; ++i) full += "*\n";
     write("full.txt", full + "escreve mudo \"ultima\"\n");
     Outcome r = run("roteirix", "--headless full.txt");
     EXPECT_EQ(r.status, 0) << r.err;

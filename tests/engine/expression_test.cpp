@@ -74,6 +74,36 @@ TEST(Expression, Failures) {
     });
 }
 
+TEST(Expression, ALineRunAgainGivesWhatItsTextGives) {
+    // The second pass of the loop evaluates the operations the first pass recorded (when lines
+    // are remembered); it must end where reading the text ends. Both a value assigned and an
+    // expression inside an operand (ESCREVE) are run.
+    struct Case {
+        std::string_view expression, value;
+    };
+    constexpr Case kCases[] = {
+        {"(2+3*4)", "14"},      {"(-7/2)", "-3"},           {"(7/-2)", "-3"},
+        {"(--3)", "3"},         {"(-(2+3))", "-5"},         {"(100/10/5)", "2"},
+        {"(3*)", "3"},          {"(2+3*)", "5"},            {"(2147483648)", "-2147483648"},
+        {"(3000000000*2)", "-2589934592"},                  {"(a*b-c)", "-7"},
+        {"($n/a+1)", "9"},      {"(-a)", "-5"},
+        {"(2147483647*2147483647*4)", "-17179869180"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.expression));
+        std::string script = "seja a 5\nseja b 2\nseja c 17\nseja $n 40\nrepete k 2\nseja x " +
+                             std::string(c.expression) + "\nescreve mudo " + std::string(c.expression) +
+                             "\nfim repete";
+        inEachLineMemory([&](ScriptRun& r) {
+            ScriptResult res = r.run(script);
+            EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "stopped on line " << res.line;
+            EXPECT_EQ(r.var("x"), c.value);
+            std::string twice = std::string(c.value) + "\r\n" + std::string(c.value) + "\r\n";
+            EXPECT_EQ(r.output(), twice);
+        });
+    }
+}
+
 TEST(Expression, FailureLeavesTheTargetAndRunStopsWithoutCrash) {
     ScriptRun r;
     ScriptResult res = r.run("seja x 9\nseja x (7/0)\nseja x 1");

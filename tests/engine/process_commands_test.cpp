@@ -213,6 +213,21 @@ TEST_F(Existeprog, FindsAChildByNameIgnoringCaseAndExe) {
     EXPECT_EQ(r.run("existeprog \"x\"").outcome, Outcome::RunTimeError);
 }
 
+TEST_F(Existeprog, PortugueseLettersMatchInEitherCaseButNotWithoutTheirAccents) {
+    std::filesystem::copy_file("/bin/sleep", path("oxsond\xC3\xA7\xC3\xA3o"));  // "oxsondação" on the host
+    ScriptRun& r = start();
+    ASSERT_EQ(r.run("executa \"OXSOND\xC7\xC3O 30\" &&&").outcome, Outcome::NormalEnd);
+    int pid = r.sys().programs.childPid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(r.run("existeprog \"OXSOND\xC7\xC3O.EXE\" a\nexisteprog \"oxsond\xE7\xE3o\" b\nexisteprog \"oxsondacao\" c")
+                  .outcome,
+              Outcome::NormalEnd);
+    kill(pid, SIGKILL);
+    EXPECT_EQ(r.var("a"), "1");
+    EXPECT_EQ(r.var("b"), "1");
+    EXPECT_EQ(r.var("c"), "0") << "accents are part of the name";
+}
+
 using Cmd = TempFolderRun;
 
 TEST_F(Cmd, RunsATextAsOneLine) {

@@ -21,41 +21,44 @@ TEST(RepeatedLines, ComputedNumbersReadAsTheirDecimalText) {
 
 TEST(RepeatedLines, ExpressionRunAgainAfterAVariableStopsHoldingANumber) {
     // On the third pass a holds text: the expression no longer parses and the line fails there.
-    ScriptRun r;
-    ScriptResult res = r.run(
-        "seja a 1\n"
-        "repete i 5\n"
-        "seja y (a+1)\n"
-        "se i = 2 seja a \"abc\"\n"
-        "fim repete\n");
-    EXPECT_EQ(res.outcome, Outcome::RunTimeError);
-    EXPECT_EQ(res.line, 3);
-    EXPECT_EQ(r.var("i"), "3");
-    EXPECT_EQ(r.var("y"), "2");
+    inEachLineMemory([](ScriptRun& r) {
+        ScriptResult res = r.run(
+            "seja a 1\n"
+            "repete i 5\n"
+            "seja y (a+1)\n"
+            "se i = 2 seja a \"abc\"\n"
+            "fim repete\n");
+        EXPECT_EQ(res.outcome, Outcome::RunTimeError);
+        EXPECT_EQ(res.line, 3);
+        EXPECT_EQ(r.var("i"), "3");
+        EXPECT_EQ(r.var("y"), "2");
+    });
 }
 
 TEST(RepeatedLines, OperatorIgnoredOnceAVariableNoLongerConverts) {
     // "(1+b)" stands as 1 plus b while b is a number; when b holds text, the "+" finds no term
     // and is ignored, but then "b)" is left where ")" must follow, so the line fails.
-    ScriptRun r;
-    ScriptResult res = r.run(
-        "seja b 2\n"
-        "repete i 2\n"
-        "seja y (1+b)\n"
-        "seja b \"x\"\n"
-        "fim repete\n");
-    EXPECT_EQ(res.outcome, Outcome::RunTimeError);
-    EXPECT_EQ(res.line, 3);
-    EXPECT_EQ(r.var("y"), "3");
+    inEachLineMemory([](ScriptRun& r) {
+        ScriptResult res = r.run(
+            "seja b 2\n"
+            "repete i 2\n"
+            "seja y (1+b)\n"
+            "seja b \"x\"\n"
+            "fim repete\n");
+        EXPECT_EQ(res.outcome, Outcome::RunTimeError);
+        EXPECT_EQ(res.line, 3);
+        EXPECT_EQ(r.var("y"), "3");
+    });
 }
 
 TEST(RepeatedLines, DivisionByZeroReachedOnALaterPass) {
-    ScriptRun r;
-    ScriptResult res = r.run("repete i 3\nseja y (6/(2-i))\nfim repete\n");
-    EXPECT_EQ(res.outcome, Outcome::RunTimeError);
-    EXPECT_EQ(res.line, 2);
-    EXPECT_EQ(r.var("y"), "6");
-    EXPECT_EQ(r.var("i"), "2");
+    inEachLineMemory([](ScriptRun& r) {
+        ScriptResult res = r.run("repete i 3\nseja y (6/(2-i))\nfim repete\n");
+        EXPECT_EQ(res.outcome, Outcome::RunTimeError);
+        EXPECT_EQ(res.line, 2);
+        EXPECT_EQ(r.var("y"), "6");
+        EXPECT_EQ(r.var("i"), "2");
+    });
 }
 
 TEST(RepeatedLines, RepeteLimitAndCounterReadEveryPass) {
@@ -73,21 +76,23 @@ TEST(RepeatedLines, RepeteLimitAndCounterReadEveryPass) {
 
 TEST(RepeatedLines, JumpsFollowTheProgramOfEachRun) {
     // One interpreter runs two programs: the label moved, and the jump must find it anew.
-    ScriptRun r;
-    r.run("desvia @fim\nescreve mudo \"um\"\n@fim\nescreve mudo \"dois\"");
-    r.run("desvia @fim\n@fim\nescreve mudo \"tres\"\nescreve mudo \"quatro\"");
-    EXPECT_EQ(r.output(), "dois\r\ntres\r\nquatro\r\n");
+    inEachLineMemory([](ScriptRun& r) {
+        r.run("desvia @fim\nescreve mudo \"um\"\n@fim\nescreve mudo \"dois\"");
+        r.run("desvia @fim\n@fim\nescreve mudo \"tres\"\nescreve mudo \"quatro\"");
+        EXPECT_EQ(r.output(), "dois\r\ntres\r\nquatro\r\n");
+    });
 }
 
 TEST(RepeatedLines, CallsRepeatedFromALoop) {
-    ScriptRun r;
-    std::string script = "seja s 0\nrepete i 4\nchama @soma\nfim repete\ntermina\n";
-    for (int k = 0; k < 200; ++k) script += "* espaço\n";
-    script += "@soma\nseja s (s+i)\nretorna\n";
-    ScriptResult res = r.run(script);
-    EXPECT_EQ(res.outcome, Outcome::NormalEnd);
-    EXPECT_EQ(r.var("s"), "10");
-    EXPECT_EQ(r.interp().run.callDepth, 0);
+    inEachLineMemory([](ScriptRun& r) {
+        std::string script = "seja s 0\nrepete i 4\nchama @soma\nfim repete\ntermina\n";
+        for (int k = 0; k < 200; ++k) script += "* espaço\n";
+        script += "@soma\nseja s (s+i)\nretorna\n";
+        ScriptResult res = r.run(script);
+        EXPECT_EQ(res.outcome, Outcome::NormalEnd);
+        EXPECT_EQ(r.var("s"), "10");
+        EXPECT_EQ(r.interp().run.callDepth, 0);
+    });
 }
 
 }  // namespace

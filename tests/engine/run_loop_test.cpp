@@ -34,13 +34,13 @@ TEST(ProgramStore, RefusesLineNumbersOutsideOneToFiveThousand) {
     ProgramStore& store = r.interp().program;
     EXPECT_FALSE(r.interp().storeLine("x", 0));
     EXPECT_FALSE(r.interp().storeLine("x", -1));
-    EXPECT_FALSE(r.interp().storeLine("x", 5001));
+    EXPECT_FALSE(r.interp().storeLine("x", ProgramStore::kMaxLines + 1));
     EXPECT_EQ(store.lineCount(), 0);
-    EXPECT_TRUE(r.interp().storeLine("  Texto  Inalterado ", 5000));
-    EXPECT_EQ(store.lineCount(), 5000);
-    EXPECT_EQ(store.line(5000), "  Texto  Inalterado ");
-    EXPECT_FALSE(r.interp().storeLine("x", 5001));
-    EXPECT_EQ(store.lineCount(), 5000);
+    EXPECT_TRUE(r.interp().storeLine("  Texto  Inalterado ", ProgramStore::kMaxLines));
+    EXPECT_EQ(store.lineCount(), ProgramStore::kMaxLines);
+    EXPECT_EQ(store.line(ProgramStore::kMaxLines), "  Texto  Inalterado ");
+    EXPECT_FALSE(r.interp().storeLine("x", ProgramStore::kMaxLines + 1));
+    EXPECT_EQ(store.lineCount(), ProgramStore::kMaxLines);
 }
 
 TEST(ProgramStore, StoringALowerLineMakesItTheLastOne) {

@@ -26,15 +26,38 @@ struct FailCase {
 
 using Setup = std::function<void(ScriptRun&)>;
 
+// The interpreter remembers what it read on a line's first run (the command, operands, compiled
+// expressions, block ends) and takes that short way on the line's later runs. Every case below
+// runs twice: with that memory and without it (every run of every line read from its text), so
+// that the two ways cannot drift apart.
+enum class LineMemory { Remembered, ReadEachTime };
+inline constexpr LineMemory kLineMemories[] = {LineMemory::Remembered, LineMemory::ReadEachTime};
+
+inline std::string describe(LineMemory m) {
+    return m == LineMemory::Remembered ? "lines remembered between runs" : "every line read from its text";
+}
+
+// Runs body(run) once in each mode, each time in a fresh interpreter.
+template <typename Body>
+void inEachLineMemory(const Body& body) {
+    for (LineMemory m : kLineMemories) {
+        SCOPED_TRACE(describe(m));
+        ScriptRun r;
+        r.interp().lineCache.setRemembering(m == LineMemory::Remembered);
+        body(r);
+    }
+}
+
 // Runs each script in a fresh interpreter; it must end normally with the variable as given.
 inline void expectVars(std::initializer_list<VarCase> cases, const Setup& setup = {}) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("script:\n") + std::string(c.script));
-        ScriptRun r;
-        if (setup) setup(r);
-        ScriptResult res = r.run(c.script);
-        EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "stopped on line " << res.line;
-        EXPECT_EQ(r.var(c.var), c.value) << "variable " << c.var;
+        inEachLineMemory([&](ScriptRun& r) {
+            if (setup) setup(r);
+            ScriptResult res = r.run(c.script);
+            EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "stopped on line " << res.line;
+            EXPECT_EQ(r.var(c.var), c.value) << "variable " << c.var;
+        });
     }
 }
 
@@ -42,11 +65,12 @@ inline void expectVars(std::initializer_list<VarCase> cases, const Setup& setup 
 inline void expectFailures(std::initializer_list<FailCase> cases, const Setup& setup = {}) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("script:\n") + std::string(c.script));
-        ScriptRun r;
-        if (setup) setup(r);
-        ScriptResult res = r.run(c.script);
-        EXPECT_EQ(res.outcome, Outcome::RunTimeError);
-        EXPECT_EQ(res.line, c.line);
+        inEachLineMemory([&](ScriptRun& r) {
+            if (setup) setup(r);
+            ScriptResult res = r.run(c.script);
+            EXPECT_EQ(res.outcome, Outcome::RunTimeError);
+            EXPECT_EQ(res.line, c.line);
+        });
     }
 }
 

@@ -1,4 +1,4 @@
-// The handlers of MENU (the menu widget from scripts) and LISTA (the 20 named lists).
+// The handler of LISTA: the 20 named lists of texts.
 #pragma once
 
 #include <string_view>
@@ -7,7 +7,6 @@ namespace oralix {
 
 class System;
 
-bool cmdMenu(System& sys, std::string_view rest, int arg);
 bool cmdLista(System& sys, std::string_view rest, int arg);
 
 }  // namespace oralix
