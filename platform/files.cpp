@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,10 @@ namespace oralix {
 
 namespace {
 std::string reason(const std::string& path) { return path + ": " + std::strerror(errno); }
+
+// The temporary file of an atomic write: the target's name, ".tmp" and the writer's process number.
+constexpr std::string_view kTemporaryMark = ".tmp";
+std::string temporaryOf(const std::string& path) { return path + std::string(kTemporaryMark) + std::to_string(::getpid()); }
 
 class PosixAppendFile : public AppendFile {
 public:
@@ -74,18 +79,19 @@ public:
     }
 
     bool writeFileAtomic(const std::string& path, std::string_view bytes, std::string& error) override {
-        std::string temp = path + ".tmp" + std::to_string(::getpid());
+        // Failures name the file being written: the temporary one is this function's own affair.
+        std::string temp = temporaryOf(path);
         UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!fd.valid()) {
-            error = reason(temp);
+            error = reason(path);
             return false;
         }
         bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
-        if (!ok) error = reason(temp);
+        if (!ok) error = reason(path);
         if (int closeError = fd.close(); closeError != 0 && ok) {
             ok = false;
             errno = closeError;
-            error = reason(temp);
+            error = reason(path);
         }
         if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
             ok = false;
@@ -117,6 +123,22 @@ public:
 }  // namespace
 
 std::unique_ptr<Files> makeSystemFiles() { return std::make_unique<PosixFiles>(); }
+
+int removeAtomicWriteLeftovers(const std::string& path) {
+    std::string::size_type slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);  // with its slash
+    std::string prefix = path.substr(folder.size()) + std::string(kTemporaryMark);
+    std::vector<std::string> names;
+    if (!listDirectoryNames(folder.empty() ? "." : folder, names)) return 0;
+    int removed = 0;
+    for (const auto& name : names) {
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        std::string leftover = folder + name;
+        if (isRegularFile(leftover) && removeFile(leftover) == 0) ++removed;
+    }
+    return removed;
+}
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* v = std::getenv(name);

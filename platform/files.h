@@ -39,6 +39,11 @@ public:
 
 std::unique_ptr<Files> makeSystemFiles();
 
+// Removes the temporary files that atomic writes of `path` interrupted by the end of their
+// program left next to it. Only for a caller that knows nobody is writing `path` now (one that
+// holds the lock its writers take); the count removed.
+int removeAtomicWriteLeftovers(const std::string& path);
+
 // Value of an environment variable, or nothing when it is unset.
 std::optional<std::string> environmentValue(const char* name);
 

@@ -19,6 +19,7 @@ constexpr std::string_view kNotFound =
     "ERRO: O sistema n\xE3o p\xF4" "de localizar a chave ou o valor do Registro especificado.";
 constexpr std::string_view kSyntax = "ERRO: Sintaxe inv\xE1lida.";
 constexpr std::string_view kInvalidKey = "ERRO: Nome de chave inv\xE1lido.";
+constexpr std::string_view kInvalidValueName = "ERRO: Nome de valor inv\xE1lido.";
 constexpr std::string_view kAccessDenied = "ERRO: Acesso negado.";
 constexpr std::string_view kRegistryAccess = "ERRO: Erro ao acessar o Registro.";
 constexpr std::string_view kCancelled = "A opera\xE7\xE3o foi cancelada pelo usu\xE1rio.";
@@ -241,6 +242,7 @@ private:
                 out += '\0';
                 start = at + sep.size();
             }
+            dropMultiSzEnd(out);
             return true;
         }
         if (type == kRegDword || type == kRegQword) {
@@ -276,6 +278,7 @@ private:
         if (!valueData(type, a.switches.count("D") ? a.switches["D"] : "", separator, data))
             return fail("ERRO: Dados inv\xE1lidos para o tipo " + regTypeName(type) + ".");
         bool setsValue = named || deflt || a.switches.count("D") || a.switches.count("T");
+        if (named && !isKeepableRegName(a.switches["V"])) return fail(kInvalidValueName);
         int code = 0;
         auto path = keyPath(a.names[0], true, code);
         if (!path || !open(true, code)) return code;

@@ -137,8 +137,10 @@ std::string valueDataOfBytes(uint32_t type, const std::string& bytes, bool versi
     } else {
         text = utf16ToUtf8(unitsOf(bytes, false));
     }
+    // The text a program reading the value gets: up to the first NUL, or for a list of texts
+    // up to the NULs that end it.
     if (type != kRegMultiSz) return text.substr(0, text.find('\0'));
-    while (!text.empty() && text.back() == '\0') text.pop_back();
+    dropMultiSzEnd(text);
     return text;
 }
 
@@ -149,6 +151,8 @@ bool readValueLine(Reader& r, size_t lineIndex, std::string_view line) {
         i = 1;
     } else if (!readQuoted(line, i, v.name)) {
         return r.fail(lineIndex, "nome de valor sem aspas de fechamento");
+    } else if (!isKeepableRegName(v.name)) {
+        return r.fail(lineIndex, "nome de valor com caractere nulo ou de fim de linha");
     }
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
     if (i >= line.size() || line[i] != '=') return r.fail(lineIndex, "falta o sinal = depois do nome do valor");
@@ -162,6 +166,9 @@ bool readValueLine(Reader& r, size_t lineIndex, std::string_view line) {
         size_t j = 0;
         if (!readQuoted(data, j, v.data)) return r.fail(lineIndex, "texto sem aspas de fechamento");
         if (!trim(data.substr(j)).empty()) return r.fail(lineIndex, "caracteres depois do texto");
+        // A text between quotes ends at a NUL for Windows' programs, and written back it would
+        // need the hex form, which keeps text only up to its first NUL: refused rather than cut.
+        if (v.data.find('\0') != std::string::npos) return r.fail(lineIndex, "texto com caractere nulo");
         v.type = kRegSz;
     } else if (trim(data) == "-") {
         edit.kind = RegFileEdit::Kind::DeleteValue;

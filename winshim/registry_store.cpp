@@ -47,6 +47,9 @@ bool RegistryStore::lockForChange(std::string& error) {
         error = busy ? shown(path_) + ": o Registro est\xE1 ocupado por outro programa" : shown(lockError);
         return false;
     }
+    // Every writer of the file holds this lock, so a temporary file of a write is now the
+    // leftover of a program ended between writing it and putting it in place.
+    removeAtomicWriteLeftovers(path_);
     return true;
 }
 

@@ -58,6 +58,10 @@ std::optional<uint32_t> regTypeOfName(std::string_view name) {
     return std::nullopt;
 }
 
+void dropMultiSzEnd(std::string& data) {
+    while (!data.empty() && data.back() == '\0') data.pop_back();
+}
+
 bool isTextType(uint32_t type) { return type == kRegSz || type == kRegExpandSz || type == kRegMultiSz; }
 
 std::string foldRegName(std::string_view s) {
@@ -75,6 +79,8 @@ std::string foldRegName(std::string_view s) {
     }
     return out;
 }
+
+bool isKeepableRegName(std::string_view name) { return name.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos; }
 
 RegKey* RegKey::child(std::string_view name) {
     auto it = children_.find(foldRegName(name));
@@ -146,7 +152,8 @@ std::optional<RegPath> parseRegPath(std::string_view path) {
         size_t start = slash + 1;
         slash = path.find('\\', start);
         std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (part.empty() || part.size() > kMaxKeyName || out.parts.size() >= kMaxDepth) return std::nullopt;
+        if (part.empty() || part.size() > kMaxKeyName || out.parts.size() >= kMaxDepth || !isKeepableRegName(part))
+            return std::nullopt;
         out.parts.emplace_back(part);
     }
     return out;

@@ -23,6 +23,10 @@ enum RegType : uint32_t {
     kRegQword = 11,
 };
 
+// Drops the NULs at the end of REG_MULTI_SZ data (empty texts at the end of the list, which the
+// stored form cannot tell from its terminator), leaving the form RegValue keeps.
+void dropMultiSzEnd(std::string& data);
+
 // The name of a type as the reg tool prints it ("REG_SZ"); "REG_0x1c" style for others.
 std::string regTypeName(uint32_t type);
 // The type of a name such as "REG_SZ" (any case); nothing when unknown.
@@ -41,6 +45,11 @@ struct RegValue {
 
 // The comparison form of a key or value name: ASCII and Latin-1 letters upper-cased.
 std::string foldRegName(std::string_view utf8Name);
+
+// True when a key or value name can be kept: the registry's text format holds each name on one
+// line, and Windows' own programs read names as texts ended by a NUL, so a name holding a NUL,
+// a carriage return or a line feed would come back changed (or not at all) from the file.
+bool isKeepableRegName(std::string_view name);
 
 class RegKey {
 public:
@@ -82,7 +91,7 @@ struct RegPath {
 };
 
 // Reads "HKEY_CURRENT_USER\A\B" or "HKCU\A\B" (roots in any case, one trailing backslash
-// allowed). Nothing when the root is unknown or a name is empty or too long.
+// allowed). Nothing when the root is unknown or a name is empty, too long or not keepable.
 std::optional<RegPath> parseRegPath(std::string_view path);
 // The full name of a root ("HKEY_CURRENT_USER").
 std::string_view regRootName(RegRoot root);

@@ -152,6 +152,9 @@ TEST_F(RegTool, FailuresGiveTheirTextsOnStandardErrorAndCodeOne) {
         {{"add", "HKCU\\A\\\\B", "/f"}, "ERRO: Nome de chave inv\xE1lido.\r\n"},
         {{"add", "HKLM\\Software\\X", "/f"}, "ERRO: Acesso negado.\r\n"},
         {{"delete", "HKCU", "/f"}, "ERRO: Acesso negado.\r\n"},
+        // Names the registry file could not give back as written.
+        {{"add", "HKCU\\Linha\nNova", "/f"}, "ERRO: Nome de chave inv\xE1lido.\r\n"},
+        {{"add", "HKCU\\A", "/v", "linha\r\nnova", "/d", "1", "/f"}, "ERRO: Nome de valor inv\xE1lido.\r\n"},
     };
     for (const auto& c : cases) {
         std::string shownArgs;
@@ -247,6 +250,7 @@ TEST_F(RegTool, ImportRestoresAnExportedSchemeInEveryEncoding) {
 }
 
 TEST_F(RegTool, ImportRefusesBadFilesAndChangesNothing) {
+    using namespace std::string_literals;
     reg({"add", "HKCU\\Guardado", "/ve", "/d", "sim", "/f"});
     std::string before = slurp(registryFile());
     struct Case {
@@ -264,6 +268,13 @@ TEST_F(RegTool, ImportRefusesBadFilesAndChangesNothing) {
         {"root.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n[-HKEY_CURRENT_USER]\r\n", "ERRO: Acesso negado.\r\n"},
         {"broken.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n@=\"a\"\r\n\"v\"=dword:xyz\r\n",
          "ERRO: O arquivo broken.reg tem um erro na linha 4: n\xFAmero dword inv\xE1lido.\r\n"},
+        // A NUL between quotes would be cut on the next reading of the registry.
+        {"nul.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n\"v\"=\"a\0b\"\r\n"s,
+         "ERRO: O arquivo nul.reg tem um erro na linha 3: texto com caractere nulo.\r\n"},
+        {"nulname.reg", "REGEDIT4\r\n[HKCU\\Novo]\r\n\"v\0w\"=\"a\"\r\n"s,
+         "ERRO: O arquivo nulname.reg tem um erro na linha 3: nome de valor com caractere nulo ou de fim de linha.\r\n"},
+        {"nulkey.reg", "REGEDIT4\r\n[HKCU\\No\0vo]\r\n"s,
+         "ERRO: O arquivo nulkey.reg tem um erro na linha 2: nome de chave inv\xE1lido.\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -272,6 +283,42 @@ TEST_F(RegTool, ImportRefusesBadFilesAndChangesNothing) {
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(slurp(registryFile()), before);
+    }
+}
+
+// What an import stores is what a reading of the registry gives back: exporting it and importing
+// the export into an empty registry makes the same registry file. Text in hex form keeps what a
+// program reading the value gets (up to the first NUL; a list without the empty texts at its end).
+TEST_F(RegTool, AnImportedRegistryExportsAndImportsBackTheSame) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> add;  // a reg add instead of an import, when not empty
+        std::string file;
+        std::string query;             // the value's line as reg query prints it
+    };
+    const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\T]\r\n";
+    const Case cases[] = {
+        {"REG_SZ with a NUL inside", {}, head + "\"v\"=hex(1):61,00,00,00,62,00,00,00\r\n", "REG_SZ    a"},
+        {"REG_EXPAND_SZ with a NUL inside", {}, head + "\"v\"=hex(2):25,00,00,00,41,00,00,00\r\n", "REG_EXPAND_SZ    %"},
+        {"REG_MULTI_SZ ending in empty texts", {}, head + "\"v\"=hex(7):61,00,00,00,00,00,00,00,00,00,00,00\r\n",
+         "REG_MULTI_SZ    a"},
+        {"REG_SZ with line ends", {}, head + "\"v\"=hex(1):61,00,0d,00,0a,00,62,00,00,00\r\n", "REG_SZ    a\r\nb"},
+        {"REG_MULTI_SZ added with a separator at the end", {"add", "HKCU\\T", "/v", "v", "/t", "REG_MULTI_SZ", "/d", "a\\0"},
+         "", "REG_MULTI_SZ    a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(registryFile());
+        put(dir_ / "work" / "in.reg", c.file);
+        RegOutcome first = c.add.empty() ? reg({"import", "in.reg"}) : reg(c.add);
+        ASSERT_EQ(first.code, 0) << first.err;
+        EXPECT_EQ(queried("HKCU\\T", {"/v", "v"}), "\r\nHKEY_CURRENT_USER\\T\r\n    v    " + c.query + "\r\n\r\n");
+        std::string imported = slurp(registryFile());
+        ASSERT_EQ(reg({"export", "HKCU", "out.reg", "/y"}).code, 0);
+        fs::remove(registryFile());
+        RegOutcome again = reg({"import", "out.reg"});
+        ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_EQ(slurp(registryFile()), imported);
     }
 }
 

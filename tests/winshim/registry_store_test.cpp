@@ -275,6 +275,38 @@ TEST_F(RegistryStoreTest, SavingReplacesTheFileInsteadOfRewritingIt) {
         EXPECT_TRUE(e.path().filename() == "Registro.reg" || e.path().filename() == "Registro.reg.lock") << e.path();
 }
 
+// A program ended between writing its temporary file and renaming it leaves that file behind;
+// the next program that takes the registry for a change removes it, and only it.
+TEST_F(RegistryStoreTest, TakingTheRegistryRemovesTemporaryFilesOfInterruptedWrites) {
+    saveSound("old.wav");
+    const fs::path home = dir_ / "home";
+    const std::string stale[] = {"Registro.reg.tmp4242", "Registro.reg.tmp1"};
+    const std::string kept[] = {"Registro.reg.tmpx", "Outro.reg.tmp4242", "Registro.reg.tmp"};
+    for (const auto& name : stale) std::ofstream(home / name) << slurp(path_);
+    for (const auto& name : kept) std::ofstream(home / name) << "x";
+    fs::create_directory(home / "Registro.reg.tmp77");  // not a file: not one of ours
+    saveSound("new.wav");
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(home / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(home / name)) << name;
+    EXPECT_TRUE(fs::is_directory(home / "Registro.reg.tmp77"));
+    EXPECT_NE(slurp(path_).find("new.wav"), std::string::npos);
+}
+
+// The temporary file is the store's own affair: a write that fails names the registry file.
+TEST_F(RegistryStoreTest, AWriteErrorNamesTheRegistryFile) {
+    saveSound("old.wav");
+    // A folder where this process's temporary file would go makes the write fail.
+    fs::create_directory(path_ + ".tmp" + std::to_string(::getpid()));
+    RegistryStore store(*files_, path_);
+    std::string error;
+    ASSERT_TRUE(store.lockForChange(error)) << error;
+    ASSERT_TRUE(store.load(error)) << error;
+    store.currentUser().ensureChild("More");
+    EXPECT_FALSE(store.save(error));
+    EXPECT_EQ(error.rfind(path_ + ": ", 0), 0u) << error;
+    EXPECT_EQ(error.find(".tmp"), std::string::npos) << error;
+}
+
 TEST_F(RegistryStoreTest, AFailedSaveLeavesTheOldFileWhole) {
     saveSound("old.wav");
     std::string before = slurp(path_);
