@@ -54,7 +54,7 @@ struct Setup {
     fuzz::ScratchFolder folder;
     std::unique_ptr<Files> system = makeSystemFiles();
     InjectedFiles files{*system};
-    DriveMap drives{(folder.path() / "drive_c").string()};
+    DriveMap drives{(folder.path() / "drive_c").string(), (folder.path() / "data").string()};
     std::string registry = (folder.path() / "Registro.reg").string();
     std::string in = (folder.path() / "in.reg").string();
     std::string out = (folder.path() / "out.reg").string();
