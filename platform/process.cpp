@@ -156,14 +156,14 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
 int ProcessLauncher::start(const std::vector<std::string>& argv, const std::string& workingDir, ChildStreams streams) {
     reapEnded();
     if (argv.empty()) return -1;
-    ProcessSpec spec{argv[0], argv, workingDir, environment_, {}, {}, {}, false};
+    ProcessRequest request{argv[0], argv, workingDir, environment_, {}, {}, {}, false};
     if (streams != ChildStreams::Inherit) {
         // Not in view: a session of its own, so no key of the terminal reaches it.
-        spec.ownSession = true;
-        spec.in = spec.out = ChildStream::null();
-        if (streams == ChildStreams::Hidden) spec.err = ChildStream::null();
+        request.ownSession = true;
+        request.in = request.out = ChildStream::null();
+        if (streams == ChildStreams::Hidden) request.err = ChildStream::null();
     }
-    StartedProcess started = startProcess(spec);
+    StartedProcess started = startProcess(request);
     if (started.pid < 0) return -1;
     started_.push_back(started.pid);
     return started.pid;
@@ -218,7 +218,7 @@ bool ProcessLauncher::startChild(const std::vector<std::string>& argv, const std
     UniqueFd inRead, inWrite, outRead, outWrite, errRead, errWrite;
     if (!makePipe(inRead, inWrite) || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return false;
     // Its own session: no controlling terminal, as a hidden console of its own would be.
-    ProcessSpec spec{argv[0],
+    ProcessRequest request{argv[0],
                      argv,
                      workingDir,
                      environment_,
@@ -226,7 +226,7 @@ bool ProcessLauncher::startChild(const std::vector<std::string>& argv, const std
                      ChildStream::descriptor(outWrite.get()),
                      ChildStream::descriptor(errWrite.get()),
                      true};
-    StartedProcess started = startProcess(spec);
+    StartedProcess started = startProcess(request);
     if (started.pid < 0) return false;
     childIn_ = std::move(inWrite);
     childOut_ = std::move(outRead);

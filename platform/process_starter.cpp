@@ -81,9 +81,9 @@ std::vector<std::string> childEnvironment() {
     return env;
 }
 
-StartedProcess startProcess(const ProcessSpec& spec) {
+StartedProcess startProcess(const ProcessRequest& request) {
     StartedProcess result;
-    if (spec.program.empty()) {
+    if (request.program.empty()) {
         result.error = "no program";
         return result;
     }
@@ -91,7 +91,7 @@ StartedProcess startProcess(const ProcessSpec& spec) {
     // The streams given as descriptors are copied above the standard numbers first (closed on
     // exec), so that swapped or shared streams come out right whatever their numbers.
     UniqueFd copies[3];
-    const ChildStream* streams[3] = {&spec.in, &spec.out, &spec.err};
+    const ChildStream* streams[3] = {&request.in, &request.out, &request.err};
     for (int target = 0; target < 3; ++target) {
         const ChildStream& s = *streams[target];
         if (s.kind == ChildStream::Kind::Null) {
@@ -105,7 +105,7 @@ StartedProcess startProcess(const ProcessSpec& spec) {
             posix_spawn_file_actions_adddup2(&setup.actions, copies[target].get(), target);
         }
     }
-    if (!spec.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, spec.workingDir.c_str());
+    if (!request.workingDir.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, request.workingDir.c_str());
     posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
     // Default signal handling and an empty mask: nothing of our own set-up passes on.
     sigset_t all, none;
@@ -114,17 +114,17 @@ StartedProcess startProcess(const ProcessSpec& spec) {
     posix_spawnattr_setsigdefault(&setup.attr, &all);
     posix_spawnattr_setsigmask(&setup.attr, &none);
     short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-    if (spec.ownSession) flags |= POSIX_SPAWN_SETSID;
+    if (request.ownSession) flags |= POSIX_SPAWN_SETSID;
     posix_spawnattr_setflags(&setup.attr, flags);
 
-    std::vector<std::string> argv = spec.argv.empty() ? std::vector<std::string>{spec.program} : spec.argv;
-    std::vector<std::string> env = spec.environment ? *spec.environment : childEnvironment();
+    std::vector<std::string> argv = request.argv.empty() ? std::vector<std::string>{request.program} : request.argv;
+    std::vector<std::string> env = request.environment ? *request.environment : childEnvironment();
     std::vector<char*> args = pointers(argv), envp = pointers(env);
     pid_t pid = -1;
     // A program that cannot be run is reported here, its short-lived child already reaped.
-    int rc = posix_spawn(&pid, spec.program.c_str(), &setup.actions, &setup.attr, args.data(), envp.data());
+    int rc = posix_spawn(&pid, request.program.c_str(), &setup.actions, &setup.attr, args.data(), envp.data());
     if (rc != 0) {
-        result.error = spec.program + ": " + std::strerror(rc);
+        result.error = request.program + ": " + std::strerror(rc);
         return result;
     }
     result.pid = pid;

@@ -25,7 +25,7 @@ struct ChildStream {
     static ChildStream descriptor(int fd) { return {Kind::Descriptor, fd}; }
 };
 
-struct ProcessSpec {
+struct ProcessRequest {
     std::string program;                                  // host path of the program file
     std::vector<std::string> argv;                        // its words, argv[0] first; {program} when empty
     std::string workingDir;                               // empty: ours
@@ -42,7 +42,7 @@ struct StartedProcess {
 // Starts the program and returns at once. A program that cannot be run (missing, not
 // executable, a working folder that does not exist) is a failure here, with nothing left to
 // reap. A started child must be waited for (waitForExit) or reaped by its owner.
-StartedProcess startProcess(const ProcessSpec& spec);
+StartedProcess startProcess(const ProcessRequest& request);
 
 // Waits for a started child to end: its exit status, 128 + the signal when a signal ended it,
 // or -1 when it cannot be waited for.

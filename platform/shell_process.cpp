@@ -41,13 +41,13 @@ bool ShellStream::rewind() { return ::lseek(fd_.get(), 0, SEEK_SET) == 0; }
 
 int runShellProgram(const std::string& path, const std::vector<std::string>& argv, const ShellHandles& handles,
                     std::string& error) {
-    ProcessSpec spec;
-    spec.program = path;
-    spec.argv = argv;
-    spec.in = ChildStream::descriptor(handles.in);
-    spec.out = ChildStream::descriptor(handles.out);
-    spec.err = ChildStream::descriptor(handles.err);
-    StartedProcess started = startProcess(spec);
+    ProcessRequest request;
+    request.program = path;
+    request.argv = argv;
+    request.in = ChildStream::descriptor(handles.in);
+    request.out = ChildStream::descriptor(handles.out);
+    request.err = ChildStream::descriptor(handles.err);
+    StartedProcess started = startProcess(request);
     if (started.pid < 0) {
         error = started.error;
         return -1;

@@ -31,12 +31,12 @@ protected:
         if (executable) fs::permissions(p, fs::perms::owner_all, fs::perm_options::add);
         return p.string();
     }
-    // Runs the spec with its output to a file and waits: the exit status and what it wrote.
-    std::pair<int, std::string> run(ProcessSpec spec) {
+    // Runs the request with its output to a file and waits: the exit status and what it wrote.
+    std::pair<int, std::string> run(ProcessRequest request) {
         std::string outPath = (home.dir() / "starter-out.txt").string();
         UniqueFd out(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        spec.out = ChildStream::descriptor(out.get());
-        StartedProcess p = startProcess(spec);
+        request.out = ChildStream::descriptor(out.get());
+        StartedProcess p = startProcess(request);
         EXPECT_GT(p.pid, 0) << p.error;
         int status = waitForExit(p.pid);
         return {status, TempHome::read(outPath)};
@@ -78,14 +78,14 @@ TEST_F(ProcessStarterTest, BlanksQuotesAndBackslashesReachTheChildAsTheyAre) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program + " in " + c.workingDir);
-        ProcessSpec spec;
-        spec.program = c.program;
-        spec.argv = {c.program};
-        spec.argv.insert(spec.argv.end(), c.words.begin(), c.words.end());
-        spec.workingDir = c.workingDir;
+        ProcessRequest request;
+        request.program = c.program;
+        request.argv = {c.program};
+        request.argv.insert(request.argv.end(), c.words.begin(), c.words.end());
+        request.workingDir = c.workingDir;
         std::string expected = fs::canonical(c.workingDir).string() + "\n";
         for (const auto& w : c.words) expected += w + "\n";
-        auto [status, out] = run(spec);
+        auto [status, out] = run(request);
         EXPECT_EQ(status, 0);
         EXPECT_EQ(out, expected);
     }
@@ -106,10 +106,10 @@ TEST_F(ProcessStarterTest, WhatCannotStartFailsWithAReasonAndLeavesNoChild) {
     int zombiesBefore = zombieChildren();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        ProcessSpec spec;
-        spec.program = c.program;
-        spec.workingDir = c.workingDir;
-        StartedProcess p = startProcess(spec);
+        ProcessRequest request;
+        request.program = c.program;
+        request.workingDir = c.workingDir;
+        StartedProcess p = startProcess(request);
         EXPECT_EQ(p.pid, -1);
         EXPECT_NE(p.error.find(c.reason), std::string::npos) << p.error;
     }
@@ -119,7 +119,7 @@ TEST_F(ProcessStarterTest, WhatCannotStartFailsWithAReasonAndLeavesNoChild) {
 
 TEST_F(ProcessStarterTest, TheChildGetsTheEnvironmentGivenOrOursWithOurFolderFirstOnPath) {
     std::string env = file("env.sh", "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$PATH\" \"$OX_A\" \"${OX_B-unset}\"\n", true);
-    ProcessSpec given;
+    ProcessRequest given;
     given.program = env;
     given.environment = std::vector<std::string>{"PATH=/x:/y", "OX_A=um dois", "OX_B="};
     EXPECT_EQ(run(given).second, "/x:/y|um dois|\n");
@@ -127,7 +127,7 @@ TEST_F(ProcessStarterTest, TheChildGetsTheEnvironmentGivenOrOursWithOurFolderFir
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", "/usr/bin::/bin", 1);
     setenv("OX_A", "herdado", 1);
-    ProcessSpec inherited;
+    ProcessRequest inherited;
     inherited.program = env;
     auto [status, out] = run(inherited);
     setenv("PATH", oldPath.c_str(), 1);
@@ -153,11 +153,11 @@ TEST_F(ProcessStarterTest, TheChildInheritsOnlyItsStreamsAndDefaultSignals) {
     int fds[2];
     ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
     UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
-    ProcessSpec spec;
-    spec.program = "/bin/cat";
-    spec.in = ChildStream::descriptor(readEnd.get());
-    spec.out = spec.err = ChildStream::null();
-    StartedProcess p = startProcess(spec);
+    ProcessRequest request;
+    request.program = "/bin/cat";
+    request.in = ChildStream::descriptor(readEnd.get());
+    request.out = request.err = ChildStream::null();
+    StartedProcess p = startProcess(request);
     sigaction(SIGUSR2, &oldAction, nullptr);
     pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
     ASSERT_GT(p.pid, 0) << p.error;
@@ -185,10 +185,10 @@ TEST_F(ProcessStarterTest, StreamsMaySwapOrShareADescriptor) {
     std::string both = file("both.sh", "#!/bin/sh\necho out\necho err >&2\n", true);
     std::string outPath = (home.dir() / "both.txt").string();
     UniqueFd out(::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    ProcessSpec spec;
-    spec.program = both;
-    spec.out = spec.err = ChildStream::descriptor(out.get());
-    StartedProcess p = startProcess(spec);
+    ProcessRequest request;
+    request.program = both;
+    request.out = request.err = ChildStream::descriptor(out.get());
+    StartedProcess p = startProcess(request);
     ASSERT_GT(p.pid, 0) << p.error;
     EXPECT_EQ(waitForExit(p.pid), 0);
     EXPECT_EQ(TempHome::read(outPath), "out\nerr\n");
@@ -196,10 +196,10 @@ TEST_F(ProcessStarterTest, StreamsMaySwapOrShareADescriptor) {
 }
 
 TEST_F(ProcessStarterTest, SignalsThatEndAChildGiveTheirNumberAbove128) {
-    ProcessSpec spec;
-    spec.program = "/bin/sh";
-    spec.argv = {"sh", "-c", "kill -TERM $$"};
-    StartedProcess p = startProcess(spec);
+    ProcessRequest request;
+    request.program = "/bin/sh";
+    request.argv = {"sh", "-c", "kill -TERM $$"};
+    StartedProcess p = startProcess(request);
     ASSERT_GT(p.pid, 0) << p.error;
     EXPECT_EQ(waitForExit(p.pid), 128 + SIGTERM);
 }
