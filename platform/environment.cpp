@@ -1,19 +1,19 @@
 // The process environment of Linux, read once.
 #include "platform/environment.h"
 
-#include "platform/program_folder.h"
-
-#include <cstdlib>
 #include <optional>
+
+#include "platform/files.h"
+#include "platform/program_folder.h"
 
 namespace oralix {
 
 namespace {
 
 std::optional<std::string> nonEmpty(const char* name) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return std::nullopt;
-    return std::string(v);
+    auto v = environmentValue(name);
+    if (v && v->empty()) return std::nullopt;
+    return v;
 }
 
 std::string settingsFolderOf() {

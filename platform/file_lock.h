@@ -5,12 +5,13 @@
 #include <chrono>
 #include <string>
 
+#include "platform/unique_fd.h"
+
 namespace oralix {
 
 class FileLock {
 public:
     FileLock() = default;
-    ~FileLock() { release(); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
@@ -18,11 +19,12 @@ public:
     // On failure `busy` tells whether the lock was held elsewhere (else `error` holds the system's
     // reason, in UTF-8).
     bool acquire(const std::string& lockPath, std::chrono::milliseconds wait, bool& busy, std::string& error);
-    void release();
-    bool held() const { return handle_ >= 0; }
+    // Closing the descriptor releases the lock.
+    void release() { handle_.reset(); }
+    bool held() const { return handle_.valid(); }
 
 private:
-    int handle_ = -1;
+    UniqueFd handle_;
 };
 
 }  // namespace oralix
