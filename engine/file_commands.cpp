@@ -163,7 +163,7 @@ bool cmdRenomeia(System& sys, std::string_view rest, int) {
         // not this file.
         std::string_view written = std::string_view(*newName).substr(folderPartLength(*newName));
         if (written.empty() || written == "." || written == "..") return tolerant;
-        to = parentOf(from) + "/" + cp1252ToUtf8(written);
+        to = parentOf(from) + "/" + DriveMap::hostText(written);
         if (to == from) return true;
     }
     return renameNoReplace(from, to) == 0 || tolerant;
