@@ -118,6 +118,18 @@ TEST_F(Timbrix, AssignsPlaysAndRemovesTheSoundOfAnEvent) {
     EXPECT_NE(r.out.find("N\xC3\xA3o h\xC3\xA1 som associado a este evento"), std::string::npos) << r.out;
 }
 
+TEST_F(Timbrix, ASoundWithAnAccentedNamePlays) {
+    writeSound("can\xC3\xA7\xC3\xA3o.wav");  // "canção.wav", as the host names it
+    TimbrixOutcome r = timbrix(kToExclamation + "{Enter}C:\\sons\\can\xC3\xA7\xC3\xA3o.wav{Enter}t" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+    EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\sons\\can\xE7\xE3o.wav");  // Windows-1252
+    std::string pattern;
+    for (int i = 0; i < 64; ++i) pattern += static_cast<char>(i % 2 ? 200 : 60);
+    EXPECT_NE(slurp(home_ / "som.wav").find(pattern), std::string::npos) << "t played nothing";
+    EXPECT_EQ(r.speech.find("Erro ao tocar"), std::string::npos) << r.speech;
+}
+
 TEST_F(Timbrix, AFreshStoreHasNoSoundsAndExplorerEventsUseTheirOwnRoot) {
     // Event 43 ("Mover ítem de menu") lives under the Explorer root.
     std::string keys = "{Enter}{End}{Enter}C:\\x.wav{Enter}" + kLeave;
