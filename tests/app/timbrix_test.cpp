@@ -41,7 +41,8 @@ TEST_F(Timbrix, ASoundWithAnAccentedNamePlays) {
     std::string pattern;
     for (int i = 0; i < 64; ++i) pattern += static_cast<char>(i % 2 ? 200 : 60);
     EXPECT_NE(slurp(home_ / "som.wav").find(pattern), std::string::npos) << "t played nothing";
-    EXPECT_EQ(r.speech.find("Erro ao tocar"), std::string::npos) << r.speech;
+    for (const char* failure : {"Erro ao tocar", "Arquivo de som n\xC3\xA3o encontrado", "N\xC3\xA3o consegui tocar"})
+        EXPECT_EQ(r.speech.find(failure), std::string::npos) << r.speech;
 }
 
 TEST_F(Timbrix, AFreshStoreHasNoSoundsAndExplorerEventsUseTheirOwnRoot) {
