@@ -115,13 +115,13 @@ bool cmdFim(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     if (rest.empty()) return false;
     if (equalsUpper(rest, "ENQUANTO")) {
-        int n = findOpeningAbove(in, "ENQUANTO");
+        int n = findOpeningAbove(in, "ENQUANTO", "FIM ENQUANTO");
         if (n == 0) return false;
         in.run.currentLine = n - 1;  // the ENQUANTO line runs next and tests again
         return true;
     }
     if (equalsUpper(rest, "REPETE")) {
-        int n = findOpeningAbove(in, "REPETE");
+        int n = findOpeningAbove(in, "REPETE", "FIM REPETE");
         if (n == 0) return false;
         in.run.currentLine = n;
         // The operands of the REPETE line, as its own run of the line split them when it did.
