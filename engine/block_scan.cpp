@@ -48,7 +48,10 @@ bool startsWithSe(std::string_view line) {
 bool seOpensBlock(Interpreter& in, std::string_view line) {
     ScratchText normal(in.scratch);
     normaliseInto(line, *normal);
+    // A condition that does not read is no failure of the line being run: its reason is dropped.
+    bool hadReason = !in.run.failure.empty();
     Condition c = readCondition(in, std::string_view(*normal).substr(3));
+    if (!hadReason) in.run.failure.clear();
     return c.wellFormed && c.rest.empty();
 }
 

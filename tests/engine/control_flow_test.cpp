@@ -104,7 +104,10 @@ TEST(SeInline, RefusedBlockWordFailsWithoutAMessage) {
     ScriptResult res = r.runAndReport("seja a 1\nse a = 1 fim se");
     EXPECT_EQ(res.outcome, Outcome::RunTimeError);
     EXPECT_EQ(res.line, 2);
-    EXPECT_EQ(r.spoken(), (std::vector<std::string>{"Erro de execução na linha ", "2"}));
+    EXPECT_EQ(r.spoken(),
+              (std::vector<std::string>{"Erro de execução na linha ", "2",
+                                        "O comando FIM falhou: um bloco não pode começar nem terminar dentro de outro comando",
+                                        "Tecle Enter para continuar."}));
 }
 
 TEST(SeInline, CallReturnsToTheLineAfterTheSe) {
