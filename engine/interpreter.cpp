@@ -8,7 +8,7 @@ namespace oralix {
 
 namespace {
 
-// "O comando DESVIA falhou: rÛtulo n„o encontrado: fim", or without a reason given by the
+// "O comando DESVIA falhou: r√≥tulo n√£o encontrado: fim", or without a reason given by the
 // command "O comando DESVIA falhou."
 std::string failureCause(const RunState& run) {
     std::string cause = "O comando ";

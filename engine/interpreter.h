@@ -91,7 +91,7 @@ private:
 
 // Records why the line being run fails and returns false, for `return fail(in, "...")` at a
 // failure point. The first reason given on a line is kept: it is the one nearest the fault
-// (a reader's "divis„o por zero" rather than its command's "valor inv·lido").
+// (a reader's "divis√£o por zero" rather than its command's "valor inv√°lido").
 bool fail(Interpreter& in, std::string_view why, std::string_view detail = {});
 
 }  // namespace oralix
