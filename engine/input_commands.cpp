@@ -49,7 +49,7 @@ bool readChannelLine(System& sys, int channel, int slot) {
     Interpreter& in = sys.interp;
     if (!in.channels.isOpen(channel)) {
         sys.speech.speakWriteLine(kFileError);
-        return false;
+        return fail(sys, channelNotOpen(channel));
     }
     std::string line;
     if (in.channels.kind(channel) == Channels::Kind::Network) {

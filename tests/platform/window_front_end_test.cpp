@@ -103,7 +103,8 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
     XSetErrorHandler(ignoreXErrors);
     Display* d = XOpenDisplay(x.display().c_str());
     ASSERT_NE(d, nullptr);
-    // The script fails on line 2 and its report waits for Enter, the caret under row 3.
+    // The script fails on line 2 and its report (the line, the cause, the prompt for Enter)
+    // waits for Enter, the caret under row 5.
     Window w = 0;
     Pixel caret{0, 0, 0};
     auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -114,9 +115,9 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
             if (image) XDestroyImage(image);
             image = XGetImage(d, w, 0, 0, 800, 500, AllPlanes, ZPixmap);
             if (image) {
-                // Look for the caret: two rows of yellow pixels in the third text row's cell.
+                // Look for the caret: two rows of yellow pixels in the fifth text row's cell.
                 bool found = false;
-                for (int y = 40; y < 60 && !found; ++y) {
+                for (int y = 80; y < 100 && !found; ++y) {
                     unsigned long p = XGetPixel(image, 5, y);
                     caret = {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
                     found = caret.r == 255 && caret.g == 255 && caret.b == 0;
