@@ -25,6 +25,7 @@ struct TimbrixOutcome {
     int status = -1;
     std::string out;     // what the program wrote, UTF-8
     std::string speech;  // the speech log, UTF-8
+    std::string screen;  // the screen as the program left it, UTF-8
 };
 
 class Timbrix : public ::testing::Test {
@@ -48,13 +49,14 @@ protected:
     TimbrixOutcome timbrix(const std::string& keys) {
         std::ofstream(home_ / "keys.txt", std::ios::binary) << keys;
         std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " + ORALIX_BIN_DIR +
-                          "/timbrix --headless --audio som.wav --speech-log fala.txt --keys-file keys.txt" +
+                          "/timbrix --headless --audio som.wav --speech-log fala.txt --screen-dump tela.txt --keys-file keys.txt" +
                           " >out.txt 2>err.txt </dev/null";
         TimbrixOutcome r;
         int rc = std::system(cmd.c_str());
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
         r.out = slurp(home_ / "out.txt");
         r.speech = slurp(home_ / "fala.txt");
+        r.screen = slurp(home_ / "tela.txt");
         return r;
     }
     // Runs the project's reg with the arguments; its output (Windows-1252).
@@ -127,6 +129,34 @@ TEST_F(Timbrix, AFreshStoreHasNoSoundsAndExplorerEventsUseTheirOwnRoot) {
     TimbrixOutcome r = timbrix(keys);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\x.wav");
+}
+
+// The event menu's box has 40 rows and the screen 25: the items scroll within the screen's rows,
+// so event 31 (reached with End and Up) is on the screen when it is said. The keys run out there,
+// and the screen is dumped as it stands.
+TEST_F(Timbrix, TheCurrentEventOfTheTallMenuIsOnTheScreen) {
+    std::string up;
+    for (int i = 0; i < 12; ++i) up += "{Up}";
+    TimbrixOutcome r = timbrix("{Enter}{End}" + up);
+    EXPECT_TRUE(r.speech.ends_with("speak: Parada cr\xC3\xADtica\n")) << r.speech;
+    size_t row = r.screen.find("Parada cr\xC3\xADtica\n");
+    ASSERT_NE(row, std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.rfind("Nova notifica\xC3\xA7\xC3\xA3o de fax\n", row), std::string::npos) << "among the events";
+    EXPECT_NE(r.screen.find("Mover \xC3\xADtem de menu"), std::string::npos) << "the last event, where End took the box";
+}
+
+// Removing every sound counts its loop variable up to 44, past the 43 events; the event menu
+// then opens on the last event (said as usual), and Enter asks for that event's sound.
+TEST_F(Timbrix, AfterRemovingAllSoundsTheEventMenuOpensOnARealEvent) {
+    writeSound("x.wav");
+    TimbrixOutcome r = timbrix("re{Enter}C:\\sons\\x.wav{Enter}" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.speech.find("speak: Mover \xC3\xADtem de menu\n"), std::string::npos) << r.speech;
+    EXPECT_NE(r.out.find("Informe o caminho do arquivo de som para Mover \xC3\xADtem de menu."), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("arquivo de som para ."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+    EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\sons\\x.wav");
 }
 
 TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
