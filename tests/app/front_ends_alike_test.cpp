@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -276,11 +275,10 @@ TEST_F(FrontEnds, TheCurrentItemOfAMenuTallerThanTheScreenIsShownHighlightedInEa
     // The terminal is told to draw the current item's row in yellow on black with its text. The
     // edge tone of End drops the keys typed before it has played, so the Ups wait for it.
     auto highlightedIn = [](int row, int item) {
-        return std::regex("\x1B\\[" + std::to_string(row) + ";1H\x1B\\[38;2;255;255;0m\x1B\\[48;2;0;0;0mevento " +
-                          std::to_string(item) + " ");
+        return "\x1B[" + std::to_string(row) + ";1H\x1B[38;2;255;255;0m\x1B[48;2;0;0;0mevento " + std::to_string(item) + " ";
     };
-    auto terminalShows = [](std::regex pattern) {
-        return [pattern](const std::string& output) { return std::regex_search(output, pattern); };
+    auto terminalShows = [](std::string drawn) {
+        return [drawn](const std::string& output) { return output.find(drawn) != std::string::npos; };
     };
     std::string terminalUp;
     for (int i = 0; i < 12; ++i) terminalUp += "\x1B[A";
