@@ -57,6 +57,37 @@ TEST_F(Timbrix, AFreshStoreHasNoSoundsAndExplorerEventsUseTheirOwnRoot) {
     EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\sons\\x.wav");
 }
 
+// Event 31, reached with End and Up, is on the screen when it is said: the menu's items scroll
+// within the rows of the screen. The keys run out there, and the screen is dumped as it stands.
+TEST_F(Timbrix, TheCurrentEventIsOnTheScreen) {
+    std::string up;
+    for (int i = 0; i < 12; ++i) up += "{Up}";
+    TimbrixOutcome r = timbrix("{Enter}{End}" + up);
+    ASSERT_FALSE(r.spoken().empty());
+    EXPECT_EQ(r.spoken().back(), "Parada cr\xC3\xADtica");
+    int shown = 0;
+    for (int row = 1; row <= 25; ++row)
+        if (r.row(row) == "Parada cr\xC3\xADtica") shown = row;
+    EXPECT_NE(shown, 0) << r.screen();
+    EXPECT_EQ(r.rows.size(), 25u);
+}
+
+// Removing every sound counts its loop variable up to 44, past the 43 events; the event menu
+// then opens on the last event (said as usual), and Enter asks for that event's sound.
+TEST_F(Timbrix, AfterRemovingAllSoundsTheEventMenuOpensOnARealEvent) {
+    writeSound("x.wav");
+    // s answers "Tem certeza? s/n"; e opens the event menu.
+    TimbrixOutcome r = timbrix("rse{Enter}C:\\sons\\x.wav{Enter}" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Sons retirados de todos os eventos"), std::string::npos) << r.out;
+    EXPECT_EQ(r.spokenAfter("Aperte esc para sair do menu."), "Mover \xC3\xADtem de menu") << r.speech;
+    EXPECT_NE(r.out.find("Informe o caminho do arquivo de som para Mover \xC3\xADtem de menu."), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("arquivo de som para ."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+    EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\sons\\x.wav");
+}
+
 TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
     writeSound("a.wav");
     TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\sons\\a.wav{Enter}" + kLeave);

@@ -4,6 +4,7 @@
 
 #include "platform/sdl_audio_output.h"
 #include "platform/window_front_end.h"
+#include "tests/support/x_pixels.h"
 #include "tests/support/x_server.h"
 
 #include <X11/Xatom.h>
@@ -252,32 +253,8 @@ TEST(WindowFrontEnd, ClosingTheWindowLeavesTheSoundDevicesPlaying) {
 
 namespace {
 
-// Pixels of each colour in the rectangle [x0, x1) x [y0, y1) of the window.
-struct Count {
-    int matching = 0;
-    int total = 0;
-};
-Count countColour(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour) {
-    Count c;
-    XImage* image = XGetImage(d, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
-    if (!image) return c;
-    for (int y = 0; y < y1 - y0; ++y)
-        for (int x = 0; x < x1 - x0; ++x) {
-            ++c.total;
-            if ((XGetPixel(image, x, y) & 0xFFFFFF) == colour) ++c.matching;
-        }
-    XDestroyImage(image);
-    return c;
-}
-
-// Polls until at least `least` pixels of the rectangle have the colour, or ten seconds pass.
-bool waitForPixels(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour, int least) {
-    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
-        if (countColour(d, w, x0, y0, x1, y1, colour).matching >= least) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+using oralix::testing::countColour;
+using oralix::testing::waitForPixels;
 
 TEST(WindowFrontEnd, EnlargedEchoStripOverTheText) {
     PrivateXServer x;
