@@ -433,7 +433,11 @@ menu adiciona $evt42
 @fixomenuevt
 menu executa $nevt $levt $tevt
 se $levt = "#13" chama @configuraevento
-se $levt = "t" chama @testar
+se $levt = "t"
+    se $nevt < 1 desvia @fixomenuevt
+    se $nevt > 43 desvia @fixomenuevt
+    chama @testar
+fim se
 se $levt = "#27" retorna
 desvia @fixomenuevt
 

@@ -88,6 +88,18 @@ TEST_F(Timbrix, AfterRemovingAllSoundsTheEventMenuOpensOnARealEvent) {
     EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\sons\\x.wav");
 }
 
+TEST_F(Timbrix, TPastEitherEndOfTheEventMenuActsOnNoEvent) {
+    // Up from the first event and Down from the last leave the menu on no event; t there
+    // plays nothing and says nothing about an event, and the menu goes on.
+    for (const std::string keys : {"e{Up}t", "e{End}{Down}t"}) {
+        TimbrixOutcome r = timbrix(keys + kLeave);
+        EXPECT_EQ(r.status, 0) << keys << r.out;
+        EXPECT_FALSE(r.said("N\xC3\xA3o h\xC3\xA1 som associado a este evento")) << keys << r.speech;
+        EXPECT_EQ(r.out.find("Arquivo de som"), std::string::npos) << keys << r.out;
+        EXPECT_TRUE(r.said("Deseja sair?")) << keys << r.speech;
+    }
+}
+
 TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
     writeSound("a.wav");
     TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\sons\\a.wav{Enter}" + kLeave);
