@@ -7,6 +7,26 @@
 
 namespace oralix {
 
+void Console::writeChars(std::string_view text) {
+    bool elsewhere = screen_.cursorColumn() != mirroredColumn_ || screen_.cursorRow() != mirroredRow_;
+    if (elsewhere && showsAtCursor(text)) {
+        screen_.write(text);  // the colours may change; the mirror's reader has read these
+        return;
+    }
+    screen_.write(text);
+    mirror_.write(text, elsewhere);
+    mirroredColumn_ = screen_.cursorColumn();
+    mirroredRow_ = screen_.cursorRow();
+}
+
+bool Console::showsAtCursor(std::string_view text) const {
+    int column = screen_.cursorColumn();
+    if (text.empty() || column + static_cast<int>(text.size()) - 1 > Screen::kColumns) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 32) return false;
+    return screen_.rowText(screen_.cursorRow() - 1).substr(static_cast<size_t>(column - 1), text.size()) == text;
+}
+
 void Console::pushKey(unsigned char byte) { queue_.push(byte); }
 
 // Turns the events that arrived into key bytes. Ctrl+Break closes the console.

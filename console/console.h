@@ -12,6 +12,7 @@
 #include "console/key_events.h"
 #include "console/key_queue.h"
 #include "console/key_wait.h"
+#include "console/output_mirror.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
@@ -29,24 +30,23 @@ public:
 class Console : public KeyWait {
 public:
     Console(ConsoleOutput& output, KeyInput& keys, Clock& clock)
-        : output_(output), keys_(keys), clock_(clock), translator_(queue_, silence_), painter_(*this) {}
+        : mirror_(output), keys_(keys), clock_(clock), translator_(queue_, silence_), painter_(*this) {}
 
     // Shows the screen on a visible front end from now on (nullptr: none, as in headless mode).
     void attachDisplay(Display* display);
 
     // Writes to the screen; the characters also go to the output mirror (standard output in
-    // headless mode), with line ends as written.
-    void writeChars(std::string_view text) {
-        screen_.write(text);
-        output_.write(text);
-    }
+    // headless mode), with line ends as written. Text written elsewhere than where the mirrored
+    // text ended starts a line of its own there, and is left out when the screen showed those
+    // very characters already (a menu redrawn to move its highlight).
+    void writeChars(std::string_view text);
     void writeLineBreak() { writeChars("\r\n"); }
     void flush() {
-        output_.flush();
+        mirror_.flush();
         if (display_) display_->present();
     }
     void clearConsole() {
-        output_.flush();
+        mirror_.flush();
         screen_.clear();
     }
     Screen& screen() { return screen_; }
@@ -133,7 +133,11 @@ private:
         void tone(int, int) override {}
     };
 
-    ConsoleOutput& output_;
+    // True when the screen shows `text` at the cursor already, within its row.
+    bool showsAtCursor(std::string_view text) const;
+
+    OutputMirror mirror_;
+    int mirroredColumn_ = 1, mirroredRow_ = 1;  // where the text last mirrored ended (1-based)
     KeyInput& keys_;
     Clock& clock_;
     KeyQueue queue_;
