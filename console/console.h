@@ -38,7 +38,7 @@ public:
     // Writes to the screen; the characters also go to the output mirror (standard output in
     // headless mode), with line ends as written. Text written elsewhere than where the mirrored
     // text ended starts a line of its own there, and is left out when the screen showed those
-    // very characters already (a menu redrawn to move its highlight).
+    // very characters there already (a menu redrawn to move its highlight).
     void writeChars(std::string_view text);
     void writeLineBreak() { writeChars("\r\n"); }
     void flush() {
@@ -48,6 +48,7 @@ public:
     void clearConsole() {
         mirror_.flush();
         screen_.clear();
+        mirrored_.clear();
     }
     Screen& screen() { return screen_; }
     // The 25 rows as UTF-8 lines, trailing blanks removed.
@@ -133,11 +134,11 @@ private:
         void tone(int, int) override {}
     };
 
-    // True when the screen shows `text` at the cursor already, within its row.
-    bool showsAtCursor(std::string_view text) const;
-
     OutputMirror mirror_;
-    int mirroredColumn_ = 1, mirroredRow_ = 1;  // where the text last mirrored ended (1-based)
+    // What the mirror has shown, cell by cell (the screen as mirrored writes alone made it), and
+    // where the text last mirrored ended (1-based).
+    Screen mirrored_;
+    int mirroredColumn_ = 1, mirroredRow_ = 1;
     KeyInput& keys_;
     Clock& clock_;
     KeyQueue queue_;

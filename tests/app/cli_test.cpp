@@ -359,10 +359,12 @@ TEST_F(Cli, HeadlessOutputShowsAMenuOneRowPerLine) {
                    "menu termina\n"
                    "tela @ 1 , 10\n"
                    "escreve mudo \"item \" n\n"
+                   "tela @ 5 , 12\n"
+                   "le x\n"
                    "escreve mudo \"a   b  \"\n");
-    Outcome r = run("roteirix", "--headless --keys '{Down}{Down}{Up}{Enter}' --screen-dump tela.txt m.txt");
+    Outcome r = run("roteirix", "--headless --keys '{Down}{Down}{Up}{Enter}Ana{Enter}' --screen-dump tela.txt m.txt");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Escolha:\r\num\r\ndois\r\ntrês\r\nitem 2\r\na   b  \r\n");
+    EXPECT_EQ(r.out, "Escolha:\r\num\r\ndois\r\ntrês\r\nitem 2\r\nAna\r\na   b  \r\n");
     std::istringstream dump(slurp(dir_ / "tela.txt"));
     std::string row;
     for (int i = 0; i < 10; ++i) std::getline(dump, row);

@@ -61,7 +61,13 @@ TEST(OutputMirror, ConsoleMirrorsRowsChangedByPlacedWrites) {
     drawRows("um", "dois");  // the highlight moved: same characters
     drawRows("um", "tres");
     console.writeChars("!");  // where the last mirrored text ended
-    EXPECT_EQ(sink.text, "Menu:\r\num\r\ndois\r\ntres      !");
+    // A field drawn straight on the screen (the line editor) reaches the mirror once it is
+    // written as the field's echo, though the screen shows it already.
+    console.screen().moveCursor(5, 10);
+    console.screen().write("campo");
+    console.screen().moveCursor(5, 10);
+    console.writeChars("campo");
+    EXPECT_EQ(sink.text, "Menu:\r\num\r\ndois\r\ntres      !\r\ncampo");
 }
 
 }  // namespace
