@@ -50,7 +50,11 @@ void Menu::menuCreate(int32_t left, int32_t top, int32_t right, int32_t bottom) 
     top_ = top;
     right_ = right;
     bottom_ = bottom;
-    rows_ = bottom_ - top_ + 1;
+    // The box works within the rows of it that lie on the screen: a box taller than the screen
+    // shows as many items as there are rows and scrolls them, so the current item is always on
+    // the screen. A box wholly above or below the screen has no rows.
+    shownTop_ = std::max<int64_t>(top_, 1);
+    rows_ = std::max<int64_t>(std::min<int64_t>(bottom_, Screen::kRows) - shownTop_ + 1, 0);
     current_ = 0;
     firstVisible_ = 0;
 }
@@ -68,8 +72,9 @@ Menu::Item Menu::menuItem(int64_t number) const {
 }
 
 void Menu::scroll() {
+    const int64_t rows = std::max<int64_t>(rows_, 1);
     if (current_ < firstVisible_) firstVisible_ = current_;
-    else if (current_ >= firstVisible_ + rows_) firstVisible_ = current_ - rows_ + 1;
+    else if (current_ >= firstVisible_ + rows) firstVisible_ = current_ - rows + 1;
     if (current_ < 0) current_ = -1;
     if (firstVisible_ < 0) firstVisible_ = 0;
 }
@@ -87,15 +92,11 @@ void Menu::drawRow(int64_t index, uint8_t foreground) {
                  : isItem(index) && items_[static_cast<size_t>(index)].marked ? kMarkedColour
                                                                             : foreground;
     s.setForeground(colour);
-    writeClipped(console_, left_, top_ + index - firstVisible_, text);
+    writeClipped(console_, left_, shownTop_ + index - firstVisible_, text);
 }
 
 void Menu::draw(bool speaking, uint8_t foreground) {
-    // Only the rows that lie on the screen are drawn: a box taller than the screen would
-    // otherwise pile its lower rows onto the last screen row.
-    int64_t from = std::max<int64_t>(0, 1 - top_);
-    int64_t to = std::min<int64_t>(rows_, Screen::kRows - top_ + 1);
-    for (int64_t i = from; i < to; ++i) drawRow(firstVisible_ + i, foreground);
+    for (int64_t i = 0; i < rows_; ++i) drawRow(firstVisible_ + i, foreground);
 
     if (speaking) {
         std::string spoken;
@@ -108,8 +109,8 @@ void Menu::draw(bool speaking, uint8_t foreground) {
         if (!spoken.empty()) speech_.speak(spoken);
     }
     Screen& s = console_.screen();
-    if (current_ >= firstVisible_ && current_ < firstVisible_ + rows_) cursorTo(s, left_, top_ + current_ - firstVisible_);
-    else cursorTo(s, left_, top_);
+    if (current_ >= firstVisible_ && current_ < firstVisible_ + rows_) cursorTo(s, left_, shownTop_ + current_ - firstVisible_);
+    else cursorTo(s, left_, shownTop_);
 }
 
 void Menu::markRange(int64_t from, int64_t to, bool marked) {
@@ -128,6 +129,12 @@ Menu::Step Menu::ordinaryKey(unsigned char key) {
     case '/': markRange(0, itemCount() - 1, false); return Step::Continue;
     case '+': markRange(current_, current_, true); return Step::Continue;
     case '-': markRange(current_, current_, false); return Step::Continue;
+    case '\r':
+        // Enter chooses the current item: where there is none (before the first, after the
+        // last, or an empty menu) it chooses nothing, and the run goes on after the edge tone.
+        if (item) return Step::End;
+        speech_.edgeTone();
+        return Step::Continue;
     default: return Step::End;
     }
 }
@@ -207,7 +214,9 @@ Menu::RunResult Menu::menuRun(int64_t startNumber, bool speakFirst) {
         ~Restore() { screen.setAttribute(attribute); }
     } restore{screen, saved};
 
-    current_ = startNumber - 1;
+    // The run opens on a real item: a start past the last item opens on the last one, a start
+    // before the first on the first.
+    current_ = std::clamp<int64_t>(startNumber, 1, std::max<int64_t>(itemCount(), 1)) - 1;
     bool speaking = speakFirst;
     for (;;) {
         scroll();

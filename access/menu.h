@@ -40,8 +40,9 @@ public:
         unsigned char code = 0;  // the extended key's code, or 0
         bool valid = false;      // 1 <= number <= item count
     };
-    // Runs the menu from item `startNumber` until a key ends it. Without a menu it returns at
-    // once (number 0, key 0, code 0, not valid) and reads no key.
+    // Runs the menu from item `startNumber` (brought into 1 ... item count) until a key ends it.
+    // Enter ends it only on an item; elsewhere it sounds the edge tone. Without a menu it returns
+    // at once (number 0, key 0, code 0, not valid) and reads no key.
     RunResult menuRun(int64_t startNumber, bool speakFirst);
     // Blanks the box and puts the cursor at its top left corner. Without a menu: nothing.
     void menuErase();
@@ -82,7 +83,8 @@ private:
     Speech& speech_;
     bool exists_ = false;
     std::vector<Entry> items_;
-    int64_t left_ = 1, top_ = 1, right_ = 1, bottom_ = 1, rows_ = 1;
+    int64_t left_ = 1, top_ = 1, right_ = 1, bottom_ = 1;
+    int64_t shownTop_ = 1, rows_ = 1;  // the box's first row on the screen, and its rows there
     int64_t current_ = 0, firstVisible_ = 0;
 };
 

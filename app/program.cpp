@@ -186,6 +186,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         finish();
         if (result.outcome == Outcome::RunTimeError) {
             complain(programName, cp1252ToUtf8("Erro de execu\xE7\xE3o na linha ") + std::to_string(result.line));
+            complain(programName, cp1252ToUtf8(result.cause));
             return kExitRunError;
         }
         return kExitNormal;

@@ -32,7 +32,8 @@ size_t trailingNumberStart(std::string_view text) {
 bool add(System& sys, std::string_view rest) {
     Interpreter& in = sys.interp;
     int slot = readVariable(in, rest);
-    if (slot < 0 || rest.empty()) return false;
+    if (slot < 0) return false;
+    if (rest.empty()) return fail(in, kMissingValueAfterVariable);
     std::optional<int32_t> n;
     if (!readIntegerValue(in, rest, n) || !n) return false;
     const std::string& text = in.vars.text(slot);
@@ -42,7 +43,7 @@ bool add(System& sys, std::string_view rest) {
     if (!number.empty() && number != "-") {
         // A trailing number too long for 32 bits is refused rather than cut short.
         auto v = toInteger(number);
-        if (!v) return false;
+        if (!v) return fail(in, "n\xFAmero grande demais no fim da vari\xE1vel: ", number);
         k = *v;
     }
     int32_t sum = wrap(static_cast<int64_t>(k) + *n);
@@ -63,9 +64,10 @@ bool cmdArithmetic(System& sys, std::string_view rest, int arg) {
     if (arg == kAdd) return add(sys, rest);
     Interpreter& in = sys.interp;
     int slot = readVariable(in, rest);
-    if (slot < 0 || rest.empty()) return false;
+    if (slot < 0) return false;
+    if (rest.empty()) return fail(in, kMissingValueAfterVariable);
     std::optional<int32_t> a = in.vars.integer(slot);
-    if (!a) return false;
+    if (!a) return fail(in, "a vari\xE1vel n\xE3o guarda um n\xFAmero inteiro: ", in.vars.text(slot));
     std::optional<int32_t> b;
     if (!readIntegerValue(in, rest, b) || !b) return false;
     int64_t x = *a, y = *b, result;
@@ -75,7 +77,7 @@ bool cmdArithmetic(System& sys, std::string_view rest, int arg) {
     case kDivide:
         if (y == 0) {
             sys.speech.speakWriteLine(kDivisionByZero);
-            return false;
+            return fail(in, "divis\xE3o por zero");
         }
         result = x / y;  // in 64 bits, so -2147483648 / -1 wraps instead of trapping
         break;
@@ -83,7 +85,7 @@ bool cmdArithmetic(System& sys, std::string_view rest, int arg) {
     }
     in.vars.setInteger(slot, wrap(result));
     // Text after the value is an error, found only after the variable has been changed.
-    return rest.empty();
+    return rest.empty() || fail(in, kSurplusText, rest);
 }
 
 }  // namespace oralix

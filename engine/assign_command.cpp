@@ -166,7 +166,7 @@ bool assignRemembered(Interpreter& in, LineInfo* li, bool& ok) {
         in.vars.setInteger(li->form.slot, v);
         ok = true;
         return true;
-    case CompiledResult::Failed: ok = false; return true;
+    case CompiledResult::Failed: ok = fail(in, "divis\xE3o por zero"); return true;
     case CompiledResult::Fallback: return false;
     }
     return false;
@@ -220,16 +220,18 @@ bool cmdSeja(System& sys, std::string_view rest, int) {
     } else {
         std::string_view operands = rest;
         slot = readVariable(in, rest);
-        if (slot < 0 || rest.empty()) return false;
+        if (slot < 0) return false;
+        if (rest.empty()) return fail(in, kMissingValueAfterVariable);
         if (rest[0] == '=') {
             rest = trim(rest.substr(1));
-            if (rest.empty()) return false;
+            if (rest.empty()) return fail(in, kMissingValueAfterVariable);
         }
         if (rest[0] == '(') {
             // An expression: its number goes straight into the variable.
             std::string_view expression = rest;
             std::optional<int64_t> v = parenthesisedValue(in, rest);
-            if (!v || !trimLeft(rest).empty()) return false;
+            if (!v) return false;
+            if (!trimLeft(rest).empty()) return fail(in, kSurplusText, trimLeft(rest));
             in.vars.setInteger(slot, *v);
             rememberAssignment(in, li, slot, expression);
             return true;
@@ -247,10 +249,12 @@ bool cmdSeja(System& sys, std::string_view rest, int) {
     if (form == kKeywordForm) {
         builtInValue(sys, rest, *value);
     } else if (form == kValueForm) {
-        if (!readValue(in, rest, *value) || !rest.empty()) return false;
+        if (!readValue(in, rest, *value)) return false;
+        if (!rest.empty()) return fail(in, kSurplusText, rest);
     } else {
         rest.remove_prefix(kFunctions[static_cast<size_t>(form)].word.size());
-        if (!applyFunction(in, kFunctions[static_cast<size_t>(form)].fn, rest, *value) || !rest.empty()) return false;
+        if (!applyFunction(in, kFunctions[static_cast<size_t>(form)].fn, rest, *value)) return false;
+        if (!rest.empty()) return fail(in, kSurplusText, rest);
     }
     in.vars.setText(slot, *value);
     return true;

@@ -8,6 +8,11 @@
 
 namespace oralix {
 
+// The reason a command gives for a channel (0-9) with nothing open on it.
+inline std::string channelNotOpen(int channel) {
+    return "nenhum arquivo aberto no canal #" + std::string(1, static_cast<char>('0' + channel));
+}
+
 class Channels {
 public:
     static constexpr int kCount = 10;

@@ -19,13 +19,14 @@ bool Interpreter::executeLine(std::string_view text, bool refuseBlockWords) {
     w.assign(word);
     for (char& c : w) c = asciiUpperChar(c);
     run.commandWord = w;
-    if (refuseBlockWords && isBlockWord(w)) return false;
+    if (refuseBlockWords && isBlockWord(w)) return fail(*this, "um bloco n\xE3o pode come\xE7" "ar nem terminar dentro de outro comando");
     bool ok = dispatchCommand(w, rest);
     run.runError = !ok;
     return ok;
 }
 
 bool Interpreter::executeStoredLine(int n) {
+    run.failure.clear();
     LineInfo& li = lineCache.info(n, program.generation());
     if (!li.dispatchKnown) {
         std::string_view s = trim(program.line(n));
@@ -86,7 +87,7 @@ bool Interpreter::dispatchCommand(std::string_view word, std::string_view rest) 
         *message = "Comando inv\xE1lido: ";
         for (char c : word) *message += upperChar(c);
         sys.speech.speakWriteLine(*message);
-        return false;
+        return fail(*this, "comando desconhecido");
     }
     return entry->handler(sys, rest, entry->arg);
 }

@@ -171,7 +171,7 @@ std::optional<int64_t> Parser::term(int depth) {
         if (op == Tok::Times) {
             left = static_cast<int64_t>(static_cast<uint64_t>(*left) * static_cast<uint64_t>(*right));
         } else {
-            if (*right == 0) return std::nullopt;
+            if (*right == 0) return fail(in_, "divis\xE3o por zero"), std::nullopt;
             if (*right == -1) left = static_cast<int64_t>(0 - static_cast<uint64_t>(*left));
             else left = *left / *right;
         }

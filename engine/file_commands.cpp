@@ -24,6 +24,9 @@ constexpr std::string_view kFolderError = "Erro no processamento do diret\xF3rio
 constexpr std::string_view kReadError = "Erro no processamento de arquivo ";
 constexpr std::string_view kWriteError = "Erro na escrita de arquivo ";
 constexpr size_t kCopyBlock = 30000;
+constexpr std::string_view kBadChannel = "falta o canal, de #0 a #9";
+constexpr std::string_view kUnreadable = "arquivo n\xE3o encontrado ou ileg\xEDvel: ";
+constexpr std::string_view kUnwritable = "o arquivo n\xE3o pode ser criado nem escrito: ";
 
 // The tolerant form: a trailing "&" is removed (and the blanks before it); true when there was one.
 bool takeAmpersand(std::string_view& rest) {
@@ -69,19 +72,19 @@ bool sizeOperands(System& sys, std::string_view rest, int& slot, int64_t& size) 
     slot = readVariable(in, rest);
     if (slot < 0) return false;
     size = fileSize(sys, *name);
-    return size >= 0;
+    return size >= 0 || fail(in, kUnreadable, *name);
 }
 
 // REPLICA's copy. Returns false only where the command fails without "&".
 bool copyFile(System& sys, std::string_view source, std::string_view target, bool tolerant) {
     int error = 0;
     auto in = HostFile::open(sys.drives.hostPath(source), HostFile::Mode::Read, error);
-    if (!in) return tolerant;
+    if (!in) return tolerant || fail(sys, kUnreadable, source);
     std::string targetPath = sys.drives.hostPath(target);
     // Emptying the target would destroy the source when both name the same file.
-    if (in->isFileAt(targetPath)) return tolerant;
+    if (in->isFileAt(targetPath)) return tolerant || fail(sys, "a c\xF3pia \xE9 o pr\xF3prio arquivo: ", target);
     auto out = HostFile::open(targetPath, HostFile::Mode::Replace, error);
-    if (!out) return tolerant;
+    if (!out) return tolerant || fail(sys, kUnwritable, target);
     std::string block(kCopyBlock, '\0');
     for (;;) {
         long got = in->read(block.data(), block.size(), error);
@@ -113,12 +116,14 @@ bool cmdAbre(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     bool append = takeAmpersand(rest);
     int channel = readChannel(rest);
-    if (channel < 0 || rest.empty()) return false;
+    if (channel < 0) return fail(in, kBadChannel);
+    if (rest.empty()) return fail(in, "falta o nome do arquivo");
     ScratchText name(in.scratch);
     if (!readValue(in, rest, *name)) return false;
     if (name->empty() || !in.channels.openFile(channel, sys.drives.hostPath(*name), append)) {
         report(sys, kOpenError, *name);
-        return false;
+        if (name->empty()) return fail(in, "nome de arquivo vazio");
+        return fail(in, append ? kUnwritable : kUnreadable, *name);
     }
     return true;
 }
@@ -127,7 +132,7 @@ bool cmdFecha(System& sys, std::string_view rest, int) {
     int channel = readChannel(rest);
     if (channel < 0 || !sys.interp.channels.close(channel)) {
         sys.speech.speakWriteLine(kCloseError);
-        return false;
+        return fail(sys, channel < 0 ? kBadChannel : "o arquivo n\xE3o p\xF4" "de ser fechado");
     }
     return true;
 }
@@ -147,7 +152,7 @@ bool cmdRemove(System& sys, std::string_view rest, int) {
     if (!readValue(in, rest, *name) || name->empty()) return false;
     if (removeFile(sys.drives.hostPath(*name)) == 0 || tolerant) return true;
     report(sys, kRemoveError, *name);
-    return false;
+    return fail(sys, "o arquivo n\xE3o existe ou n\xE3o pode ser apagado: ", *name);
 }
 
 bool cmdRenomeia(System& sys, std::string_view rest, int) {
@@ -163,10 +168,10 @@ bool cmdRenomeia(System& sys, std::string_view rest, int) {
         // not this file.
         std::string_view written = std::string_view(*newName).substr(folderPartLength(*newName));
         if (written.empty() || written == "." || written == "..") return tolerant;
-        to = parentOf(from) + "/" + cp1252ToUtf8(written);
+        to = parentOf(from) + "/" + DriveMap::hostText(written);
         if (to == from) return true;
     }
-    return renameNoReplace(from, to) == 0 || tolerant;
+    return renameNoReplace(from, to) == 0 || tolerant || fail(sys, "o arquivo n\xE3o p\xF4" "de ser renomeado: ", *oldName);
 }
 
 bool cmdReplica(System& sys, std::string_view rest, int) {
@@ -196,7 +201,7 @@ bool cmdDir(System& sys, std::string_view rest, int) {
     }
     if (ok || tolerant) return true;
     report(sys, kFolderError, *folder);
-    return false;
+    return fail(sys, "a pasta n\xE3o p\xF4" "de ser criada, removida ou aberta: ", *folder);
 }
 
 bool cmdBusca(System& sys, std::string_view rest, int) {

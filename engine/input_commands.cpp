@@ -49,7 +49,7 @@ bool readChannelLine(System& sys, int channel, int slot) {
     Interpreter& in = sys.interp;
     if (!in.channels.isOpen(channel)) {
         sys.speech.speakWriteLine(kFileError);
-        return false;
+        return fail(sys, channelNotOpen(channel));
     }
     std::string line;
     if (in.channels.kind(channel) == Channels::Kind::Network) {
@@ -169,15 +169,19 @@ bool cmdLe(System& sys, std::string_view rest, int) {
         return true;
     }
     std::string text;
+    int key = 0;
     if (edit) {
         text = in.vars.text(slot);
         Screen& screen = sys.console.screen();
-        int key = sys.editor.editToRowEnd(text, screen.cursorColumn(), screen.cursorRow(), true, kEditedFieldMaximum);
+        key = sys.editor.editToRowEnd(text, screen.cursorColumn(), screen.cursorRow(), true, kEditedFieldMaximum);
         if (key == 27) text.clear();
     } else {
-        sys.editor.editLine(text);
+        key = sys.editor.editLine(text);
     }
     in.vars.setText(slot, text);
+    // Only Enter confirms the line: any other key that ended the editor (Escape, an arrow, Tab)
+    // leaves status code 1, so that a script can tell a confirmed line from an abandoned one.
+    in.run.statusCode = key == 13 ? 0 : 1;
     return true;
 }
 

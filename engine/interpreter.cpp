@@ -6,6 +6,21 @@
 
 namespace oralix {
 
+namespace {
+
+// "O comando DESVIA falhou: rótulo não encontrado: fim", or without a reason given by the
+// command "O comando DESVIA falhou."
+std::string failureCause(const RunState& run) {
+    std::string cause = "O comando ";
+    cause.append(run.commandWord);
+    cause += " falhou";
+    if (run.failure.empty()) return cause + '.';
+    cause += ": ";
+    return cause + run.failure;
+}
+
+}  // namespace
+
 Interpreter::Interpreter(System& s) : sys(s), menu(s.console, s.speech) { resetInterpreter(); }
 
 void Interpreter::resetInterpreter() {
@@ -35,8 +50,18 @@ RunResult Interpreter::runScript() {
         if (!run.stop && !run.runError) ++run.currentLine;
     }
     RunResult result{run.runError ? Outcome::RunTimeError : Outcome::NormalEnd, run.currentLine};
+    if (run.runError) result.cause = failureCause(run);
     program.clear();
     return result;
+}
+
+bool fail(Interpreter& in, std::string_view why, std::string_view detail) {
+    std::string& failure = in.run.failure;
+    if (failure.empty()) {
+        failure.assign(why);
+        failure.append(detail);
+    }
+    return false;
 }
 
 RunResult Interpreter::reportOutcome() {
@@ -46,9 +71,13 @@ RunResult Interpreter::reportOutcome() {
         return result;
     }
     sys.console.restoreWindow();
-    sys.speech.speak("Erro de execu\xE7\xE3o na linha ");
+    // The report starts on a line of its own, even after text written without a line break.
+    if (sys.console.screen().cursorColumn() != 1) sys.console.writeLineBreak();
+    sys.speech.speakWrite("Erro de execu\xE7\xE3o na linha ");
     sys.speech.speakWriteNumber(result.line);
     sys.console.writeLineBreak();
+    sys.speech.speakWriteLine(result.cause);
+    sys.speech.speakWriteLine("Tecle Enter para continuar.");
     sys.console.flush();
     try {
         sys.console.readConsoleLine();

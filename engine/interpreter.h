@@ -27,6 +27,8 @@ enum class Outcome { NormalEnd, RunTimeError };
 struct RunResult {
     Outcome outcome;
     int line;
+    // After a run-time error: the failing command and why it failed, to be shown and spoken.
+    std::string cause = {};
 };
 
 class Interpreter {
@@ -86,5 +88,10 @@ private:
     LineInfo* runningInfo_ = nullptr;
     int runningLine_ = 0;
 };
+
+// Records why the line being run fails and returns false, for `return fail(in, "...")` at a
+// failure point. The first reason given on a line is kept: it is the one nearest the fault
+// (a reader's "divisão por zero" rather than its command's "valor inválido").
+bool fail(Interpreter& in, std::string_view why, std::string_view detail = {});
 
 }  // namespace oralix

@@ -65,19 +65,20 @@ bool listaDeleta(Interpreter& in, Lists::List& list, std::string_view rest) {
 bool cmdLista(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     std::string_view name;
-    if (!readBracketed(rest, name)) return false;
+    if (!readBracketed(rest, name)) return fail(in, "falta o nome da lista entre [ e ]");
     rest = trimLeft(rest);
     if (takeWordUpper(rest, "CRIA")) return listaCria(sys, name, rest);
+    constexpr std::string_view kNoList = "lista n\xE3o encontrada: ";
     if (takeWordUpper(rest, "APAGA")) {
-        if (!trim(rest).empty()) return false;
-        return in.lists.erase(name);
+        if (!trim(rest).empty()) return fail(in, kSurplusText, trim(rest));
+        return in.lists.erase(name) || fail(in, kNoList, name);
     }
     Lists::List* list = in.lists.find(name);
-    if (takeWordUpper(rest, "TAMANHO")) return list && listaTamanho(in, *list, rest);
-    if (takeWordUpper(rest, "ITEM")) return list && listaItem(in, *list, rest);
-    if (takeWordUpper(rest, "ADICIONA")) return list && listaAdiciona(in, *list, rest);
-    if (takeWordUpper(rest, "DELETA")) return list && listaDeleta(in, *list, rest);
-    return false;
+    if (takeWordUpper(rest, "TAMANHO")) return list ? listaTamanho(in, *list, rest) : fail(in, kNoList, name);
+    if (takeWordUpper(rest, "ITEM")) return list ? listaItem(in, *list, rest) : fail(in, kNoList, name);
+    if (takeWordUpper(rest, "ADICIONA")) return list ? listaAdiciona(in, *list, rest) : fail(in, kNoList, name);
+    if (takeWordUpper(rest, "DELETA")) return list ? listaDeleta(in, *list, rest) : fail(in, kNoList, name);
+    return fail(in, "falta CRIA, APAGA, TAMANHO, ITEM, ADICIONA ou DELETA");
 }
 
 }  // namespace oralix

@@ -17,7 +17,7 @@ void openLink(System& sys, std::string_view text) {
     bool link = upper.starts_with("HTTP://") || upper.starts_with("HTTPS://") || upper.starts_with("WWW.");
     if (link) {
         program = sys.settings.read("ORALIX", "PROG.HTM");
-        arguments.push_back(t);
+        arguments.push_back(DriveMap::hostText(t));
     } else {
         size_t dot = t.find('.');
         std::string ext = dot == std::string::npos ? "" : upperCase(std::string_view(t).substr(dot + 1, 3));
@@ -35,16 +35,17 @@ void openLink(System& sys, std::string_view text) {
         }
     }
     // A program named in the settings may be a name on the search path; files are mapped to
-    // host paths. A link without a program of its own goes to the desktop's browser.
+    // host paths. A link without a program of its own goes to the desktop's browser. Whatever
+    // is not a file reaches the host in the host's text.
     std::string target;
     if (program.empty()) {
-        target = upper.starts_with("WWW.") ? "http://" + t : t;
+        target = DriveMap::hostText(upper.starts_with("WWW.") ? "http://" + t : t);
         arguments.clear();
     } else if (upperCase(program).starts_with("HTTP://") || upperCase(program).starts_with("HTTPS://")) {
-        target = program;
+        target = DriveMap::hostText(program);
     } else {
         std::string host = sys.drives.settingPath(program);
-        target = sys.files.fileExists(host) ? host : program;
+        target = sys.files.fileExists(host) ? host : DriveMap::hostText(program);
     }
     sys.speech.waitUntilSilent();
     sys.opener.open(target, arguments, sys.drives.workingHostDir());

@@ -17,9 +17,9 @@ namespace {
 int takeNamedVariable(Interpreter& in, std::string_view& s) {
     size_t n = 1;
     while (n < s.size() && isNameChar(s[n])) ++n;
-    if (n == 1) return -1;
+    if (n == 1) return fail(in, "falta o nome da vari\xE1vel depois de $"), -1;
     int slot = in.vars.namedSlot(s.substr(1, n - 1));
-    if (slot < 0) return -1;
+    if (slot < 0) return fail(in, "vari\xE1veis demais; n\xE3o cabe ", s.substr(0, n)), -1;
     s.remove_prefix(n);
     return slot;
 }
@@ -32,11 +32,19 @@ size_t numberLiteralLength(std::string_view s) {
     return n;
 }
 
+// The word at the front of s, to name what could not be read.
+std::string_view firstWord(std::string_view s) { return s.substr(0, s.find(' ')); }
+
+// The reason for a value that is not a whole number.
+bool notInteger(Interpreter& in, std::string_view text) {
+    return fail(in, "n\xE3o \xE9 um n\xFAmero inteiro: ", text.empty() ? std::string_view("(texto vazio)") : text);
+}
+
 }  // namespace
 
 bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
     std::string_view s = trimLeft(rest);
-    if (s.empty()) return false;
+    if (s.empty()) return fail(in, "falta um valor");
     char c = s[0];
     if (c == '-' || isDigit(c)) {
         size_t n = numberLiteralLength(s);
@@ -72,7 +80,7 @@ bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
         if (!v) return false;
         appendDecimal(out, *v);
     } else {
-        return false;
+        return fail(in, "valor inv\xE1lido: ", firstWord(s));
     }
     rest = trimLeft(s);
     return true;
@@ -80,28 +88,36 @@ bool appendValue(Interpreter& in, std::string_view& rest, std::string& out) {
 
 bool readIntegerValue(Interpreter& in, std::string_view& rest, std::optional<int32_t>& number) {
     std::string_view s = trimLeft(rest);
-    if (s.empty()) return false;
+    if (s.empty()) return fail(in, "falta um n\xFAmero");
     char c = s[0];
+    // Every caller fails on a value that is not a whole number: the reason is given here, where
+    // the value's text is known.
     if (c == '-' || isDigit(c)) {
         size_t n = numberLiteralLength(s);
         number = toInteger(s.substr(0, n));
+        if (!number) notInteger(in, s.substr(0, n));
         s.remove_prefix(n);
     } else if (isAsciiLetter(c)) {
-        number = in.vars.integer(Variables::letterSlot(c));
+        int slot = Variables::letterSlot(c);
+        number = in.vars.integer(slot);
+        if (!number) notInteger(in, in.vars.text(slot));
         s.remove_prefix(1);
     } else if (c == '$') {
         int slot = takeNamedVariable(in, s);
         if (slot < 0) return false;
         number = in.vars.integer(slot);
+        if (!number) notInteger(in, in.vars.text(slot));
     } else if (c == '(') {
         std::optional<int64_t> v = parenthesisedValue(in, s);
         if (!v) return false;
         number.reset();
         if (*v >= INT32_MIN && *v <= INT32_MAX) number = static_cast<int32_t>(*v);
+        else fail(in, "n\xFAmero grande demais");
     } else {
         ScratchText text(in.scratch);
         if (!readValue(in, rest, *text)) return false;
         number = toInteger(*text);
+        if (!number) notInteger(in, *text);
         return true;
     }
     rest = trimLeft(s);
@@ -115,16 +131,26 @@ bool readValue(Interpreter& in, std::string_view& rest, std::string& out) {
 
 namespace {
 
+// The text of an expression up to its first ")", to show it in a failure's reason.
+std::string_view expressionText(std::string_view s) {
+    size_t close = s.find(')');
+    return close == std::string_view::npos ? s : s.substr(0, close + 1);
+}
+
 // "(" expression ")" read from the text.
 std::optional<int64_t> parseParenthesised(Interpreter& in, std::string_view& rest, std::vector<ExprOp>* record,
                                           bool& reusable) {
     std::string_view s = rest.substr(1);
     reusable = false;
     std::optional<int64_t> v = record ? evaluateExpressionRecording(in, s, *record, reusable) : evaluateExpression(in, s);
-    if (!v) return std::nullopt;
+    if (!v) {
+        fail(in, "express\xE3o inv\xE1lida: ", expressionText(rest));
+        return std::nullopt;
+    }
     s = trimLeft(s);
     if (s.empty() || s[0] != ')') {
         reusable = false;
+        fail(in, "falta o ) da express\xE3o: ", expressionText(rest));
         return std::nullopt;
     }
     rest = s.substr(1);
@@ -150,7 +176,7 @@ std::optional<int64_t> parenthesisedValue(Interpreter& in, std::string_view& res
         int64_t result;
         switch (evaluateCompiled(known->ops, in.vars, result)) {
         case CompiledResult::Ok: rest.remove_prefix(known->length); return result;
-        case CompiledResult::Failed: return std::nullopt;
+        case CompiledResult::Failed: return fail(in, "divis\xE3o por zero"), std::nullopt;
         case CompiledResult::Fallback: return parseParenthesised(in, rest, nullptr, reusable);
         }
     }
@@ -168,17 +194,17 @@ std::optional<int64_t> parenthesisedValue(Interpreter& in, std::string_view& res
 
 int readVariable(Interpreter& in, std::string_view& rest) {
     std::string_view s = trimLeft(rest);
-    if (s.empty()) return -1;
+    if (s.empty()) return fail(in, "falta a vari\xE1vel"), -1;
     int slot;
     if (s[0] == '$') {
         slot = takeNamedVariable(in, s);
         if (slot < 0) return -1;
-    } else if (isAsciiLetter(s[0])) {
-        if (s.size() > 1 && (isAsciiLetter(s[1]) || isDigit(s[1]))) return -1;
+    } else if (isAsciiLetter(s[0]) && !(s.size() > 1 && (isAsciiLetter(s[1]) || isDigit(s[1])))) {
         slot = Variables::letterSlot(s[0]);
         s.remove_prefix(1);
     } else {
-        return -1;
+        // A name of more than one letter needs its "$".
+        return fail(in, "vari\xE1vel inv\xE1lida: ", firstWord(s)), -1;
     }
     rest = trimLeft(s);
     return slot;

@@ -12,6 +12,10 @@ namespace oralix {
 
 class Interpreter;
 
+// Reasons for failures that many commands share (see fail()).
+inline constexpr std::string_view kMissingValueAfterVariable = "falta o valor depois da vari\xE1vel";
+inline constexpr std::string_view kSurplusText = "texto a mais: ";
+
 // A number literal, a string literal, a named or letter variable, or "(" expression ")".
 // readValue replaces `out`; appendValue adds to it.
 bool readValue(Interpreter& in, std::string_view& rest, std::string& out);

@@ -26,7 +26,7 @@ bool cmdEscreve(System& sys, std::string_view rest, int) {
         rest.remove_prefix(1);
         if (rest.empty() || !isDigit(rest[0])) {
             sys.speech.speakWriteLine(kFileError);
-            return false;
+            return fail(sys, "falta o n\xFAmero do canal depois de #");
         }
         channel = rest[0] - '0';
         rest.remove_prefix(1);
@@ -45,13 +45,13 @@ bool cmdEscreve(System& sys, std::string_view rest, int) {
     if (channel >= 0) {
         if (!in.channels.isOpen(channel)) {
             sys.speech.speakWriteLine(kFileError);
-            return false;
+            return fail(sys, channelNotOpen(channel));
         }
         // Network channels come with their command family.
         if (in.channels.kind(channel) != Channels::Kind::File) return false;
         // A write error is no failure: its result code is left in the status code.
         in.run.statusCode = in.channels.writeFileLine(channel, *text, lineBreak);
-        if (!rest.empty()) return false;
+        if (!rest.empty()) return fail(sys, kSurplusText, rest);
         sys.speech.waitUntilSilent();
         return true;
     }
@@ -59,7 +59,7 @@ bool cmdEscreve(System& sys, std::string_view rest, int) {
     if (lineBreak) sys.console.writeLineBreak();
     sys.console.flush();
     if (!mute) sys.speech.speak(*text);
-    if (!rest.empty()) return false;
+    if (!rest.empty()) return fail(sys, kSurplusText, rest);
     sys.speech.waitUntilSilent();
     return true;
 }

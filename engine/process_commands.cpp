@@ -82,14 +82,14 @@ bool cmdExecuta(System& sys, std::string_view rest, int) {
     splitProgramValue(value, program, params);
     sys.speech.waitUntilSilent();
 
-    // Names and parameters reach the host as UTF-8.
-    std::string hostProgram = cp1252ToUtf8(program), hostParams = cp1252ToUtf8(params);
+    // The program's name goes to the drive map as written; the parameters reach it in the host's text.
+    std::string hostParams = DriveMap::hostText(params);
     const std::string& dir = sys.drives.workingHostDir();
     if (form == 3) {
-        auto argv = openCommand(hostProgram, hostParams, sys.drives, sys.programs, OpenKind::Program);
+        auto argv = openCommand(program, hostParams, sys.drives, sys.programs, OpenKind::Program);
         return !argv.empty() && sys.programs.startChild(argv, dir);
     }
-    auto argv = openCommand(hostProgram, hostParams, sys.drives, sys.programs, OpenKind::Open);
+    auto argv = openCommand(program, hostParams, sys.drives, sys.programs, OpenKind::Open);
     if (form == 0) return launchAndWait(sys, argv);
     if (argv.empty()) return false;
     // Not waited for: never on the console's terminal.
@@ -104,7 +104,7 @@ bool cmdExisteprog(System& sys, std::string_view rest, int) {
     int slot = readVariable(in, rest);
     if (slot < 0) return false;
     sys.programs.reapEnded();
-    in.vars.setText(slot, processRunning(cp1252ToUtf8(trim(name))) ? "1" : "0");
+    in.vars.setText(slot, processRunning(DriveMap::hostText(trim(name))) ? "1" : "0");
     return true;
 }
 

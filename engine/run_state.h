@@ -20,6 +20,9 @@ struct RunState {
     int callDepth = 0;
     std::array<int, kMaxCallDepth> returnLines{};
     int64_t statusCode = 0;
+    // Why the line being run failed, in the user's words, when the command said so (see fail());
+    // emptied before each line.
+    std::string failure;
     int64_t startTime = 0;  // hundredths of a second since midnight
     int startWeekday = 0;   // 0 = Sunday
 
@@ -30,6 +33,7 @@ struct RunState {
         commandWord = {};
         callDepth = 0;
         statusCode = 0;
+        failure.clear();
     }
 };
 

@@ -12,6 +12,17 @@ namespace {
 
 constexpr size_t kMaxAnswer = 1023;
 
+// A media file that cannot be opened or played is said and shown with the media's own reason
+// ("O arquivo especificado não foi encontrado.", ...); the script goes on, as media errors are
+// not the command's.
+void reportMediaFailure(System& sys, std::string_view name, std::string_view reason) {
+    std::string text = "Erro ao tocar o arquivo ";
+    text.append(name);
+    text.append(": ");
+    text.append(reason);
+    sys.speech.speakWriteLine(text);
+}
+
 }  // namespace
 
 bool cmdToca(System& sys, std::string_view rest, int) {
@@ -28,11 +39,13 @@ bool cmdToca(System& sys, std::string_view rest, int) {
     if (async) {
         // A name with blanks is quoted, so that it stays one name.
         bool quote = name.find(' ') != std::string::npos && name.find('"') == std::string::npos;
-        media.send(quote ? "play \"" + name + "\"" : "play " + name, answer);
+        if (media.send(quote ? "play \"" + name + "\"" : "play " + name, answer) != 0)
+            reportMediaFailure(sys, name, answer);
         return true;
     }
-    media.send("open \"" + name + "\" alias myfile", answer);
-    media.send("play myfile", answer);
+    bool opened = media.send("open \"" + name + "\" alias myfile", answer) == 0;
+    if (!opened) reportMediaFailure(sys, name, answer);
+    if (media.send("play myfile", answer) != 0 && opened) reportMediaFailure(sys, name, answer);
     Console& console = sys.console;
     for (;;) {
         console.delayMs(100);
@@ -66,10 +79,12 @@ bool cmdMensagem(System& sys, std::string_view rest, int) {
     // Played to its end; a key stops it and stays waiting for whoever reads keys next.
     MediaControl& media = sys.media;
     std::string answer;
-    if (media.send("open \"" + name + "\" alias mensagem_oralix", answer) == 0) {
-        media.send("play mensagem_oralix wait", answer);
-        media.send("close mensagem_oralix", answer);
+    if (media.send("open \"" + name + "\" alias mensagem_oralix", answer) != 0) {
+        reportMediaFailure(sys, name, answer);
+        return true;
     }
+    if (media.send("play mensagem_oralix wait", answer) != 0) reportMediaFailure(sys, name, answer);
+    media.send("close mensagem_oralix", answer);
     return true;
 }
 

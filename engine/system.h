@@ -78,4 +78,6 @@ public:
     std::function<std::string()> readChildOutput;
 };
 
+inline bool fail(System& sys, std::string_view why, std::string_view detail = {}) { return fail(sys.interp, why, detail); }
+
 }  // namespace oralix

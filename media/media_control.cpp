@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/cp1252.h"
 #include "base/text.h"
 #include "platform/path_case.h"
 
@@ -206,7 +205,8 @@ int MediaControl::open(std::string_view name, std::string_view rest, bool autoOp
         }
     }
     if (find(alias)) return fail(kDuplicateAlias, answer);
-    std::string path = findPathIgnoringCase(drives_.hostPath(cp1252ToUtf8(name)));
+    // The name goes to the drive map as written: it turns the program's text into host names.
+    std::string path = findPathIgnoringCase(drives_.hostPath(name));
     if (path.empty()) return fail(kFileNotFound, answer);
     auto d = std::make_unique<Device>();
     std::string error;

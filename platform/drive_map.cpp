@@ -39,9 +39,14 @@ std::string join(const std::string& folder, std::string_view name) {
     return out;
 }
 
+std::string partToHost(std::string_view part, DriveMap::Text text) {
+    bool host = text == DriveMap::Text::Host || (text == DriveMap::Text::Either && isValidUtf8(part));
+    return host ? std::string(part) : cp1252ToUtf8(part);
+}
+
 // Adds the components of a name to `parts`: "." is dropped, ".." removes the last one (never
-// more than there are). `hostText` tells whether the name is already a host (UTF-8) path.
-void addComponents(std::vector<std::string>& parts, std::string_view name, bool hostText) {
+// more than there are).
+void addComponents(std::vector<std::string>& parts, std::string_view name, DriveMap::Text text) {
     while (!name.empty()) {
         size_t end = 0;
         while (end < name.size() && !isSeparator(name[end])) ++end;
@@ -52,7 +57,7 @@ void addComponents(std::vector<std::string>& parts, std::string_view name, bool 
             if (!parts.empty()) parts.pop_back();
             continue;
         }
-        parts.push_back(hostText ? std::string(part) : cp1252ToUtf8(part));
+        parts.push_back(partToHost(part, text));
     }
 }
 
@@ -127,17 +132,26 @@ void DriveMap::prepareDrive(int drive) const {
     if (makeDirectories(oxhome)) makeSymbolicLink(sounds, join(oxhome, "som"));
 }
 
+std::string DriveMap::hostText(std::string_view programText) { return cp1252ToUtf8(programText); }
+
 std::string DriveMap::settingPath(std::string_view name) const {
     if (!name.empty() && name[0] == '/') {
-        std::string p(name);
-        for (char& c : p)
-            if (c == '\\') c = '/';
+        // A host path: its parts are taken as they are (no ".." folding, no case lookup). Folder
+        // placeholders bring in host text, the rest the user wrote in the program's.
+        std::string p;
+        for (size_t i = 0; i < name.size();) {
+            size_t end = i;
+            while (end < name.size() && !isSeparator(name[end])) ++end;
+            p += partToHost(name.substr(i, end - i), Text::Either);
+            if (end < name.size()) p += '/';
+            i = end + 1;
+        }
         return p;
     }
     return hostPath(name);
 }
 
-std::string DriveMap::hostPath(std::string_view name) const {
+std::string DriveMap::hostPath(std::string_view name, Text text) const {
     // A NUL byte would cut the host name short and name another file.
     if (name.empty() || name.find('\0') != std::string_view::npos) return {};
     std::string anchor;
@@ -151,16 +165,16 @@ std::string DriveMap::hostPath(std::string_view name) const {
         name.remove_prefix(2);
         // "C:name" is relative to the working directory when that lies on the same drive.
         if ((name.empty() || !isSeparator(name[0])) && working == drive)
-            addComponents(parts, std::string_view(workingDir_).substr(anchor.size()), true);
+            addComponents(parts, std::string_view(workingDir_).substr(anchor.size()), Text::Host);
     } else {
         anchor = working >= 0 ? drives_[static_cast<size_t>(working)] : "/";
         if (working >= 0) prepareDrive(working);
         if (!isSeparator(name[0])) {
             std::string_view below = std::string_view(workingDir_).substr(working >= 0 ? anchor.size() : 0);
-            addComponents(parts, below, true);
+            addComponents(parts, below, Text::Host);
         }
     }
-    addComponents(parts, name, false);
+    addComponents(parts, name, text);
     return resolve(anchor, parts);
 }
 
@@ -176,8 +190,8 @@ std::string DriveMap::workingDir() const {
     return out;
 }
 
-bool DriveMap::changeDir(std::string_view name) {
-    std::string p = hostPath(name);
+bool DriveMap::changeDir(std::string_view name, Text text) {
+    std::string p = hostPath(name, text);
     if (!isDirectory(p)) return false;
     workingDir_ = withoutTrailingSlash(p);
     return true;

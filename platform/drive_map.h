@@ -3,6 +3,10 @@
 // interpreter's own working directory, and each written component finds an existing entry whose
 // name differs only in case. The first use of C: creates its folder and links the installation's
 // read-only data (oxhome/som) into it.
+//
+// This is the one place where a name in the program's text (Windows-1252) becomes the host's
+// name (UTF-8): every command that names a file hands the name over as the script wrote it, and
+// nothing converts it before or after, so that each command reaches the same host file.
 #pragma once
 
 #include <array>
@@ -26,21 +30,33 @@ public:
     // The host folder of a drive letter, empty when the letter maps to nothing.
     const std::string& driveFolder(char letter) const;
 
-    // The host path (UTF-8) of a name written by a script (Windows-1252). "." and ".." are
-    // resolved by the text and never climb above a drive's folder. Names on a drive that maps to
-    // nothing give an empty path (which no file operation accepts).
-    std::string hostPath(std::string_view name) const;
+    // How a name's letters outside ASCII are written: in the program's text (Windows-1252), as
+    // scripts, settings and typed text hold them; in the host's (UTF-8), as the command line of
+    // this project's own tools holds them; or either, part by part (a part that is well-formed
+    // UTF-8 is the host's, any other the program's: a Windows-1252 name is almost never
+    // well-formed UTF-8).
+    enum class Text { Program, Host, Either };
+
+    // The host path (UTF-8) of a name written by a script (Windows-1252), or of one in the host's
+    // text. "." and ".." are resolved by the text and never climb above a drive's folder. Names
+    // on a drive that maps to nothing give an empty path (which no file operation accepts).
+    std::string hostPath(std::string_view name, Text text = Text::Program) const;
     // The host path of a file or folder name taken from the settings: one that begins with "/"
-    // is a host path already (a folder placeholder's expansion, "\" read as "/"); any other is
-    // a script's name as in hostPath.
+    // is a host path already (a folder placeholder's expansion, "\" read as "/"), whose parts
+    // the user wrote in the program's text are turned into the host's (a part that is
+    // well-formed UTF-8 came from the host and stays); any other is a script's name as in hostPath.
     std::string settingPath(std::string_view name) const;
+    // The host's text (UTF-8) of a name in the program's text that is not looked up as a path
+    // here: a program name for the search path, a new name's last part, parameters handed to
+    // another program.
+    static std::string hostText(std::string_view programText);
     // The working directory as a host path.
     const std::string& workingHostDir() const { return workingDir_; }
     // The working directory as a script sees it ("C:\oxhome\timbrix"), or the host path when
     // it lies on no drive (Windows-1252 either way).
     std::string workingDir() const;
     // Makes the folder the working directory; false when it is not an existing folder.
-    bool changeDir(std::string_view name);
+    bool changeDir(std::string_view name, Text text = Text::Program);
 
 private:
     // The drive whose folder holds the working directory (the longest such folder), or -1.

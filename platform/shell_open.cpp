@@ -85,17 +85,14 @@ std::vector<std::string> openCommand(std::string_view program, std::string_view 
                                      const ProcessLauncher& launcher, OpenKind kind) {
     if (program.empty()) return {};
     bool documents = kind == OpenKind::Open;
-    if (isLink(program)) return documents ? desktopOpen(launcher, std::string(program)) : std::vector<std::string>{};
+    std::string hostName = DriveMap::hostText(program);
+    if (isLink(program)) return documents ? desktopOpen(launcher, hostName) : std::vector<std::string>{};
 
-    std::string host;
-    if (hasFolderOrDrive(program)) {
-        host = findPathIgnoringCase(drives.hostPath(program));
-    } else {
-        host = findPathIgnoringCase(drives.workingHostDir() + "/" + std::string(program));
-        if (host.empty()) {
-            std::string onPath = launcher.findOnPath(program);
-            if (!onPath.empty()) return withParameters(onPath, params);
-        }
+    // A bare name is first looked for in the working directory, as the drive map takes it.
+    std::string host = findPathIgnoringCase(drives.hostPath(program));
+    if (host.empty() && !hasFolderOrDrive(program)) {
+        std::string onPath = launcher.findOnPath(hostName);
+        if (!onPath.empty()) return withParameters(onPath, params);
     }
     if (host.empty()) return {};
 
@@ -105,7 +102,7 @@ std::vector<std::string> openCommand(std::string_view program, std::string_view 
         // holds blanks) and the parameters, as one text.
         std::string cmd = launcher.findOnPath("cmd");
         if (cmd.empty()) return {};
-        std::string text = program.find(' ') != std::string_view::npos ? "\"" + std::string(program) + "\"" : std::string(program);
+        std::string text = program.find(' ') != std::string_view::npos ? "\"" + hostName + "\"" : hostName;
         if (!params.empty()) text += " " + std::string(params);
         return {cmd, "/c", text};
     }

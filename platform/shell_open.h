@@ -17,8 +17,9 @@ enum class OpenKind {
     Program,  // a process start: programs and batch files only
 };
 
-// The words to start (the first a host path) for `program` as a script names it and the raw
-// parameter text (both UTF-8); empty when nothing can open the name. Names with a folder or a
+// The words to start (the first a host path) for `program` as a script names it (the program's
+// text, Windows-1252) and the raw parameter text (the host's text, UTF-8); empty when nothing can
+// open the name. Names with a folder or a
 // drive go through the drive map; bare names are looked for in the working directory, then on
 // the children's PATH. Parameters are split by the Windows rules, except that `cmd` receives
 // the text after its "/c" (or "/k") as one word.

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     DriveMap drives(readEnvironment());
     CmdShell shell(*files, drives);
     auto isProgram = [&](std::string_view name) {
-        std::string host = drives.hostPath(name);
+        std::string host = drives.hostPath(name, DriveMap::Text::Either);
         return !host.empty() && isRegularFile(host);
     };
     if (auto line = parseCmdInvocation(args, isProgram)) return hostStatus(shell.runLine(*line));

@@ -126,7 +126,7 @@ int CmdShell::runStep(const CmdCommand& cmd, ShellHandles h) {
         }
         std::string target = r.target;
         std::string host = (equalsUpper(target, "NUL") || equalsUpper(target, "NUL:")) ? "/dev/null"
-                                                                                         : drives_.hostPath(target);
+                                                                                         : drives_.hostPath(target, DriveMap::Text::Host);
         std::string error;
         auto stream = host.empty() ? nullptr
                       : r.kind == CmdRedirect::Kind::Read
@@ -202,7 +202,7 @@ int CmdShell::runBuiltin(std::string_view word, std::string_view rest, const She
         auto words = splitCmdWords(arg);
         std::string folder;
         for (size_t k = 0; k < words.size(); ++k) folder += (k ? " " : "") + words[k];
-        if (!drives_.changeDir(folder) || !changeProcessDirectory(drives_.workingHostDir())) {
+        if (!drives_.changeDir(folder, DriveMap::Text::Host) || !changeProcessDirectory(drives_.workingHostDir())) {
             say(h, kPathNotFound, true);
             return 1;
         }
@@ -267,7 +267,7 @@ std::string CmdShell::findProgram(const std::string& name, bool& isBatch) const 
         return {};
     };
     if (name.find_first_of("\\/") != std::string::npos || (name.size() >= 2 && name[1] == ':')) {
-        std::string host = drives_.hostPath(name);
+        std::string host = drives_.hostPath(name, DriveMap::Text::Host);
         size_t slash = host.rfind('/');
         if (host.empty() || slash == std::string::npos) return {};
         return tryFolder(slash == 0 ? "/" : host.substr(0, slash), host.substr(slash + 1), true);

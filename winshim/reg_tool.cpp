@@ -367,7 +367,7 @@ private:
         const RegKey& root = ctx_.store.currentUser();
         const RegKey* key = findRegKey(root, path->parts);
         if (!key) return fail(kNotFound);
-        std::string file = ctx_.drives.hostPath(a.names[1]);
+        std::string file = ctx_.drives.hostPath(a.names[1], DriveMap::Text::Host);
         if (file.empty()) return fail(kWriteFile);
         if (ctx_.files.fileExists(file) && !a.switches.count("Y") &&
             !confirm("O arquivo " + shown(a.names[1]) + " j\xE1 existe. Substituir"))
@@ -381,7 +381,7 @@ private:
     int importFile(const std::vector<std::string>& args) {
         Arguments a;
         if (!parseArguments(args, {1, {}, {}}, a)) return syntaxError();
-        std::string file = ctx_.drives.hostPath(a.names[0]);
+        std::string file = ctx_.drives.hostPath(a.names[0], DriveMap::Text::Host);
         std::string bytes, text, error;
         if (file.empty() || !ctx_.files.readFile(file, bytes, error)) return fail(kOpenFile);
         RegFileError fileError;

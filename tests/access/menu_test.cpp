@@ -48,17 +48,48 @@ protected:
     std::unique_ptr<ScriptRun> run_ = std::make_unique<ScriptRun>();
 };
 
-TEST_F(MenuWidget, DownPastTheLastItemSoundsTheEdgeAndEnterReportsTheEndPosition) {
+TEST_F(MenuWidget, DownPastTheLastItemSoundsTheEdgeAndOtherKeysReportTheEndPosition) {
     make(5);
-    Menu::RunResult res = run("{Down}{Down}{Down}{Down}{Down}{Enter}");
+    Menu::RunResult res = run("{Down}{Down}{Down}{Down}{Down}{Esc}");
     EXPECT_EQ(res.number, 6);
     EXPECT_FALSE(res.valid);
-    EXPECT_EQ(res.key, 13);
+    EXPECT_EQ(res.key, 27);
     EXPECT_EQ(res.code, 0);
     EXPECT_EQ(r().speech(), (std::vector<std::string>{"speak: item 1", "speak: item 2", "speak: item 3", "speak: item 4",
                                                     "speak: item 5", "edge"}))
         << "after the last item nothing is said";
     EXPECT_EQ(menu().menuItem(res.number).text, "");
+}
+
+// Enter chooses the current item, so where there is none it sounds the edge tone, says nothing
+// and the run goes on: it never hands back an item that does not exist.
+TEST_F(MenuWidget, EnterWhereThereIsNoItemSoundsTheEdgeAndTheRunGoesOn) {
+    struct Case {
+        std::string_view name;
+        int count;
+        std::string_view keys;
+        int start;
+        int number;  // of the run, ended by the key after the refused Enter
+        unsigned char key;
+        std::vector<std::string> speech;
+    } cases[] = {
+        {"after the last", 3, "{Down}{Enter}{Up}{Enter}", 3, 3, 13,
+         {"speak: item 3", "edge", "edge", "speak: item 3"}},
+        {"before the first", 3, "{Up}{Enter}{Down}{Enter}", 1, 1, 13, {"speak: item 1", "edge", "edge", "speak: item 1"}},
+        {"after the last, left with Escape", 3, "{End}{Down}{Enter}{Esc}", 1, 4, 27,
+         {"speak: item 1", "edge", "speak: item 3", "edge", "edge"}},
+        {"an empty menu", 0, "{Enter}{Enter}{Esc}", 1, 1, 27, {"edge", "edge"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        make(c.count);
+        Menu::RunResult res = run(c.keys, c.start);
+        EXPECT_EQ(res.number, c.number);
+        EXPECT_EQ(res.key, c.key);
+        EXPECT_EQ(res.valid, c.number >= 1 && c.number <= c.count);
+        EXPECT_EQ(r().speech(), c.speech);
+    }
 }
 
 TEST_F(MenuWidget, UpOnTheFirstItemGoesBeforeItWithTheEdgeTone) {
@@ -101,25 +132,46 @@ TEST_F(MenuWidget, ScrollsWhenTheCurrentItemLeavesTheBox) {
     EXPECT_EQ(row(3), "item 1");
 }
 
-TEST_F(MenuWidget, FortyThreeItemsInFortyRowsScrollOneRowFromItemFortyToFortyOne) {
-    make(43, 1, 1, 60, 40);
-    Menu::RunResult res = run("{Down}{Enter}", 40);
-    EXPECT_EQ(res.number, 41);
-    EXPECT_EQ(menu().firstVisible(), 1) << "items 2-41 are in the box";
-    EXPECT_EQ(r().spoken(), (std::vector<std::string>{"item 40", "item 41"}));
-    // The screen has 25 rows: the box's rows below it are not drawn, so no other item lands on
-    // the last row.
-    EXPECT_EQ(row(1), "item 2");
-    EXPECT_EQ(row(25), "item 26");
+// A box of 40 rows on the 25-row screen works within the rows that exist: 25 items are shown
+// and they scroll so that the current item is always on the screen, highlighted, whatever key
+// brought it there.
+TEST_F(MenuWidget, ABoxTallerThanTheScreenScrollsWithinTheScreensRows) {
+    struct Case {
+        std::string_view keys;
+        int start;
+        int number;
+        int firstShown;  // item on the screen's first row
+    } cases[] = {
+        {"{Down}", 25, 26, 2},
+        {"", 31, 31, 7},
+        {"{End}", 1, 43, 19},
+        {"{End}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}{Up}", 1, 31, 19},
+        {"{PgDn}{PgDn}{PgDn}", 1, 31, 7},
+        {"{PgUp}", 43, 33, 19},
+        {"{End}{Home}", 1, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + " from " + std::to_string(c.start));
+        fresh();
+        make(43, 1, 1, 60, 40);
+        Menu::RunResult res = run(std::string(c.keys) + "{Esc}", c.start);
+        EXPECT_EQ(res.number, c.number);
+        EXPECT_EQ(r().spoken().back(), "item " + std::to_string(c.number));
+        EXPECT_EQ(row(1), "item " + std::to_string(c.firstShown));
+        EXPECT_EQ(row(25), "item " + std::to_string(c.firstShown + 24));
+        int current = c.number - c.firstShown + 1;
+        for (int n = 1; n <= 25; ++n)
+            EXPECT_EQ(screen().attrAt(1, n), n == current ? 0x0E : 0x0F) << "row " << n << ": only the current item is highlighted";
+    }
 }
 
 TEST_F(MenuWidget, PageDownFromItemThirtyEightGoesAfterTheLastItem) {
     make(43, 1, 1, 60, 40);
-    Menu::RunResult res = run("{PgDn}{Enter}", 38);
+    Menu::RunResult res = run("{PgDn}{Esc}", 38);
     EXPECT_EQ(res.number, 44);
     EXPECT_FALSE(res.valid);
     EXPECT_EQ(r().speech(), (std::vector<std::string>{"speak: item 38", "edge"}));
-    res = run("{PgUp}{PgUp}{Enter}", 15);
+    res = run("{PgUp}{PgUp}{Esc}", 15);
     EXPECT_EQ(res.number, 0);
     res = run("{PgUp}{Enter}", 15);
     EXPECT_EQ(res.number, 5);
@@ -159,7 +211,7 @@ TEST_F(MenuWidget, EditingKeysMarkAndUnmarkWithoutEndingTheRun) {
         {"+{Down}{Down}+", {"item 1", "item 3"}},
         {"*{Down}-", {"item 1", "item 3", "item 4"}},
         {"{Space}{Space}{Down}{Space}", {"item 2"}},
-        {"{Up}{Space}+", {}},  // before the first item there is nothing to mark
+        {"{Up}{Space}+{Down}", {}},  // before the first item there is nothing to mark
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -190,7 +242,7 @@ TEST_F(MenuWidget, RangeKeysWithAndWithoutShift) {
         {"{Ctrl+End}", 2, {}, 2, {}, 0},
         {"{Shift+Ctrl+End}", 2, {1, 2, 3, 4, 5}, 5, {1}, 2},
         {"{Shift+PgDn}", 1, {}, 6, {}, 1},
-        {"{Shift+End}", 0, {}, 5, {1, 2, 3, 4, 5}, 2},  // from before the first item: every item
+        {"{Up}{Shift+End}", 1, {}, 5, {1, 2, 3, 4, 5}, 3},  // from before the first item: every item
         {"{Ins}", 2, {}, 2, {}, 0},                      // other extended keys do nothing
     };
     for (const auto& c : cases) {
@@ -199,7 +251,7 @@ TEST_F(MenuWidget, RangeKeysWithAndWithoutShift) {
         make(5);
         for (int m : c.marks) run("+{Enter}", m);
         size_t logged = r().speech().size();
-        Menu::RunResult res = run(std::string(c.keys) + "{Enter}", c.start);
+        Menu::RunResult res = run(std::string(c.keys) + "{Esc}", c.start);
         EXPECT_EQ(res.number, c.number);
         std::vector<std::string> want;
         for (int m : c.marked) want.push_back("item " + std::to_string(m));
@@ -257,8 +309,13 @@ TEST_F(MenuWidget, StartItemAndSpeakFirstFlag) {
     r().setKeys("{Down}{Enter}");
     EXPECT_EQ(menu().menuRun(3, false).number, 4);
     EXPECT_EQ(r().spoken(), (std::vector<std::string>{"item 4"})) << "the first draw is silent";
-    EXPECT_EQ(run("{Enter}", -7).number, 0) << "a start before the first item is position 0";
-    EXPECT_EQ(run("{Up}{Enter}", 100).number, 6) << "a start after the last item comes back in range";
+    // A start outside the items opens on the nearest one, and says it.
+    r().setKeys("{Enter}");
+    EXPECT_EQ(menu().menuRun(-7, false).number, 1) << "a start before the first item opens on the first";
+    EXPECT_EQ(run("{Enter}", 0).number, 1);
+    EXPECT_EQ(run("{Enter}", 100).number, 5) << "a start after the last item opens on the last";
+    EXPECT_EQ(r().spoken().back(), "item 5");
+    EXPECT_EQ(run("{Up}{Enter}", 6).number, 4);
 }
 
 TEST_F(MenuWidget, EnlargedEchoShowsEachSpokenItemAndIsRemovedAtTheEnd) {
@@ -270,7 +327,7 @@ TEST_F(MenuWidget, EnlargedEchoShowsEachSpokenItemAndIsRemovedAtTheEnd) {
         echoes.emplace_back(text);
     };
     menu().removeEnlargedEcho = [&] { ++removed; };
-    run("{Down}{Down}{Enter}");
+    run("{Down}{Down}{Esc}");
     EXPECT_EQ(echoes, (std::vector<std::string>{"item 1", "item 2", ""}));
     EXPECT_EQ(removed, 1);
 }

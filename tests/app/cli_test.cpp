@@ -69,11 +69,19 @@ TEST_F(Cli, FailingLineSeventeenIsReportedWithExitStatusOne) {
     for (int i = 0; i < 16; ++i) script += "escreve mudo \"linha\"\n";
     script += "desvia @nenhum\n";
     write("s.txt", script);
-    Outcome r = run("roteirix", "--headless --keys '{Enter}' --speech-log fala.txt s.txt");
+    Outcome r = run("roteirix", "--headless --keys '{Enter}' --speech-log fala.txt --screen-dump tela.txt s.txt");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("17\r\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.err.find("Erro de execução na linha 17"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(dir_ / "fala.txt"), "speak: Erro de execução na linha \nspeak: 17\n");
+    // What a blind user hears, what a low-vision user reads, what a terminal user is told: the
+    // same report, with the command and why it failed, and the prompt for Enter.
+    const std::string cause = "O comando DESVIA falhou: rótulo não encontrado: @nenhum";
+    EXPECT_EQ(slurp(dir_ / "fala.txt"),
+              "speak: Erro de execução na linha \nspeak: 17\nspeak: " + cause + "\nspeak: Tecle Enter para continuar.\n");
+    std::string screen = slurp(dir_ / "tela.txt");
+    EXPECT_NE(screen.find("linha\nErro de execução na linha 17\n" + cause + "\nTecle Enter para continuar.\n"), std::string::npos)
+        << screen;
+    EXPECT_NE(r.out.find("Erro de execução na linha 17\r\n" + cause + "\r\nTecle Enter para continuar.\r\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.err, "roteirix: Erro de execução na linha 17\nroteirix: " + cause + "\n");
 }
 
 TEST_F(Cli, ErrorReportStillEndsWithStatusOneWhenNoKeyCanCome) {

@@ -1,97 +1,11 @@
 // timbrix end to end, as a user drives it with the keyboard: each test starts the real program
 // headless in a fresh ORALIX_HOME with a key script, and checks what it wrote, what it said,
 // what it played and what the per-user registry holds afterwards (read back with `reg query`).
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
+#include "tests/app/timbrix_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string kDefault = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\";
-const std::string kExplorer = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\Explorer\\";
-const std::string kSuccess = "Configurado com sucesso.";
-
-struct TimbrixOutcome {
-    int status = -1;
-    std::string out;     // what the program wrote, UTF-8
-    std::string speech;  // the speech log, UTF-8
-};
-
-class Timbrix : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "oralix-timbrix-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        home_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
-    static std::string slurp(const fs::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    std::string quoted(const fs::path& p) const { return "'" + p.string() + "'"; }
-
-    // Runs timbrix with the keys (key-script syntax) and records its sound and speech.
-    TimbrixOutcome timbrix(const std::string& keys) {
-        std::ofstream(home_ / "keys.txt", std::ios::binary) << keys;
-        std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " + ORALIX_BIN_DIR +
-                          "/timbrix --headless --audio som.wav --speech-log fala.txt --keys-file keys.txt" +
-                          " >out.txt 2>err.txt </dev/null";
-        TimbrixOutcome r;
-        int rc = std::system(cmd.c_str());
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = slurp(home_ / "out.txt");
-        r.speech = slurp(home_ / "fala.txt");
-        return r;
-    }
-    // Runs the project's reg with the arguments; its output (Windows-1252).
-    std::string reg(const std::string& args) {
-        std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " + ORALIX_BIN_DIR + "/reg " +
-                          args + " >reg.txt 2>&1 </dev/null";
-        (void)std::system(cmd.c_str());
-        return slurp(home_ / "reg.txt");
-    }
-    // The default value of a key as `reg query` shows it, or nothing when the key has none.
-    std::optional<std::string> valueOf(const std::string& key) {
-        std::string out = reg("query '" + key + "' /ve");
-        size_t p = out.find("REG_SZ");
-        if (p == std::string::npos) return std::nullopt;
-        std::string v = out.substr(p + 6);
-        v = v.substr(0, v.find('\r'));
-        size_t start = v.find_first_not_of(' ');
-        return start == std::string::npos ? "" : v.substr(start);
-    }
-    // A short wave file of 8-bit samples 60, 200, 60, 200, … on the per-user drive C:.
-    void writeSound(const std::string& name) {
-        fs::create_directories(home_ / "drive_c" / "sons");
-        std::string samples;
-        for (int i = 0; i < 2000; ++i) samples += static_cast<char>(i % 2 ? 200 : 60);
-        auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-        std::string wave = "RIFF" + le32(36 + samples.size()) + "WAVEfmt " + le32(16) +
-                           std::string{1, 0, 1, 0} + le32(11025) + le32(11025) + std::string{1, 0, 8, 0} + "data" +
-                           le32(samples.size()) + samples;
-        std::ofstream(home_ / "drive_c" / "sons" / name, std::ios::binary) << wave;
-    }
-
-    fs::path home_;
-};
-
-// Main menu: Enter on item 1; event menu: Down to event 13 ("Exclamação").
-const std::string kToExclamation = "{Enter}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}";
-const std::string kLeave = "{Esc}{Esc}s";
+using namespace timbrix_testing;
 
 TEST_F(Timbrix, AssignsPlaysAndRemovesTheSoundOfAnEvent) {
     writeSound("ding.wav");
@@ -118,21 +32,68 @@ TEST_F(Timbrix, AssignsPlaysAndRemovesTheSoundOfAnEvent) {
     EXPECT_NE(r.out.find("N\xC3\xA3o h\xC3\xA1 som associado a este evento"), std::string::npos) << r.out;
 }
 
+TEST_F(Timbrix, ASoundWithAnAccentedNamePlays) {
+    writeSound("can\xC3\xA7\xC3\xA3o.wav");  // "canção.wav", as the host names it
+    TimbrixOutcome r = timbrix(kToExclamation + "{Enter}C:\\sons\\can\xC3\xA7\xC3\xA3o.wav{Enter}t" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+    EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\sons\\can\xE7\xE3o.wav");  // Windows-1252
+    std::string pattern;
+    for (int i = 0; i < 64; ++i) pattern += static_cast<char>(i % 2 ? 200 : 60);
+    EXPECT_NE(slurp(home_ / "som.wav").find(pattern), std::string::npos) << "t played nothing";
+    for (const char* failure : {"Erro ao tocar", "Arquivo de som n\xC3\xA3o encontrado", "N\xC3\xA3o consegui tocar"})
+        EXPECT_EQ(r.speech.find(failure), std::string::npos) << r.speech;
+}
+
 TEST_F(Timbrix, AFreshStoreHasNoSoundsAndExplorerEventsUseTheirOwnRoot) {
     // Event 43 ("Mover ítem de menu") lives under the Explorer root.
-    std::string keys = "{Enter}{End}{Enter}C:\\x.wav{Enter}" + kLeave;
+    writeSound("x.wav");
+    std::string keys = "{Enter}{End}{Enter}C:\\sons\\x.wav{Enter}" + kLeave;
     TimbrixOutcome first = timbrix("{Enter}t" + kLeave);
     EXPECT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find("N\xC3\xA3o h\xC3\xA1 som associado a este evento"), std::string::npos) << first.out;
     TimbrixOutcome r = timbrix(keys);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\x.wav");
+    EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\sons\\x.wav");
+}
+
+// Event 31, reached with End and Up, is on the screen when it is said: the menu's items scroll
+// within the rows of the screen. The keys run out there, and the screen is dumped as it stands.
+TEST_F(Timbrix, TheCurrentEventIsOnTheScreen) {
+    std::string up;
+    for (int i = 0; i < 12; ++i) up += "{Up}";
+    TimbrixOutcome r = timbrix("{Enter}{End}" + up);
+    ASSERT_FALSE(r.spoken().empty());
+    EXPECT_EQ(r.spoken().back(), "Parada cr\xC3\xADtica");
+    int shown = 0;
+    for (int row = 1; row <= 25; ++row)
+        if (r.row(row) == "Parada cr\xC3\xADtica") shown = row;
+    EXPECT_NE(shown, 0) << r.screen();
+    EXPECT_EQ(r.rows.size(), 25u);
+}
+
+// Removing every sound counts its loop variable up to 44, past the 43 events; the event menu
+// then opens on the last event (said as usual), and Enter asks for that event's sound.
+TEST_F(Timbrix, AfterRemovingAllSoundsTheEventMenuOpensOnARealEvent) {
+    writeSound("x.wav");
+    // s answers "Tem certeza? s/n"; e opens the event menu.
+    TimbrixOutcome r = timbrix("rse{Enter}C:\\sons\\x.wav{Enter}" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Sons retirados de todos os eventos"), std::string::npos) << r.out;
+    EXPECT_EQ(r.spokenAfter("Aperte esc para sair do menu."), "Mover \xC3\xADtem de menu") << r.speech;
+    EXPECT_NE(r.out.find("Informe o caminho do arquivo de som para Mover \xC3\xADtem de menu."), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("arquivo de som para ."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(kSuccess), std::string::npos) << r.out;
+    EXPECT_EQ(valueOf(kExplorer + "MoveMenuItem\\.Current"), "C:\\sons\\x.wav");
 }
 
 TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
-    TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\a.wav{Enter}" + kLeave);
+    writeSound("a.wav");
+    TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\sons\\a.wav{Enter}" + kLeave);
     ASSERT_NE(set.out.find(kSuccess), std::string::npos) << set.out;
-    TimbrixOutcome r = timbrix("{Down}{Down}{Enter}" + kLeave);
+    // s answers "Tem certeza? s/n".
+    TimbrixOutcome r = timbrix("{Down}{Down}{Enter}s" + kLeave);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Sons retirados de todos os eventos"), std::string::npos) << r.out;
     EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "");
@@ -143,7 +104,9 @@ TEST_F(Timbrix, RemovingAllSoundsEmptiesEveryEventAndChoosesNoScheme) {
 }
 
 TEST_F(Timbrix, SavedSchemeIsReloadedAfterAChange) {
-    TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\antes.wav{Enter}" + kLeave);
+    writeSound("antes.wav");
+    writeSound("depois.wav");
+    TimbrixOutcome set = timbrix(kToExclamation + "{Enter}C:\\sons\\antes.wav{Enter}" + kLeave);
     ASSERT_NE(set.out.find(kSuccess), std::string::npos) << set.out;
     TimbrixOutcome saved = timbrix("{Down}{Enter}" + kLeave);
     EXPECT_EQ(saved.status, 0) << saved.out;
@@ -160,14 +123,15 @@ TEST_F(Timbrix, SavedSchemeIsReloadedAfterAChange) {
     ASSERT_GE(exported.size(), 2u);
     EXPECT_EQ(exported.substr(0, 2), "\xFF\xFE") << "exported in UTF-16LE with a byte-order mark";
 
-    TimbrixOutcome change = timbrix(kToExclamation + "{Enter}C:\\depois.wav{Enter}" + kLeave);
-    ASSERT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\depois.wav");
-    TimbrixOutcome load = timbrix("{Down}{Down}{Down}{Enter}esquemas\\" + name + "{Enter}" + kLeave);
+    TimbrixOutcome change = timbrix(kToExclamation + "{Enter}C:\\sons\\depois.wav{Enter}" + kLeave);
+    ASSERT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\sons\\depois.wav");
+    // The name can still be typed: End goes to the last item of the saved schemes' menu.
+    TimbrixOutcome load = timbrix("{Down}{Down}{Down}{Enter}{End}{Enter}esquemas\\" + name + "{Enter}" + kLeave);
     EXPECT_EQ(load.status, 0) << load.out;
     EXPECT_NE(load.out.find("Esquema de som carregado"), std::string::npos) << load.out;
-    EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\antes.wav");
+    EXPECT_EQ(valueOf(kDefault + "SystemExclamation\\.Current"), "C:\\sons\\antes.wav");
 
-    TimbrixOutcome missing = timbrix("{Down}{Down}{Down}{Enter}nenhum.reg{Enter}" + kLeave);
+    TimbrixOutcome missing = timbrix("{Down}{Down}{Down}{Enter}{End}{Enter}nenhum.reg{Enter}" + kLeave);
     EXPECT_NE(missing.out.find("Arquivo n\xC3\xA3o encontrado."), std::string::npos) << missing.out;
 }
 

@@ -12,14 +12,16 @@ struct OutputCase {
     std::string_view output;  // console text, CR LF line ends
 };
 
-// Each script must end normally having written exactly the given output.
+// Each script must end normally having written exactly the given output, with the lines
+// remembered between runs and read from their text each time.
 void expectOutputs(std::initializer_list<OutputCase> cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("script:\n") + std::string(c.script));
-        ScriptRun r;
-        ScriptResult res = r.run(c.script);
-        EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "stopped on line " << res.line;
-        EXPECT_EQ(r.output(), c.output);
+        inEachLineMemory([&](ScriptRun& r) {
+            ScriptResult res = r.run(c.script);
+            EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "stopped on line " << res.line;
+            EXPECT_EQ(r.output(), c.output);
+        });
     }
 }
 
@@ -102,7 +104,10 @@ TEST(SeInline, RefusedBlockWordFailsWithoutAMessage) {
     ScriptResult res = r.runAndReport("seja a 1\nse a = 1 fim se");
     EXPECT_EQ(res.outcome, Outcome::RunTimeError);
     EXPECT_EQ(res.line, 2);
-    EXPECT_EQ(r.spoken(), (std::vector<std::string>{"Erro de execução na linha ", "2"}));
+    EXPECT_EQ(r.spoken(),
+              (std::vector<std::string>{"Erro de execução na linha ", "2",
+                                        "O comando FIM falhou: um bloco não pode começar nem terminar dentro de outro comando",
+                                        "Tecle Enter para continuar."}));
 }
 
 TEST(SeInline, CallReturnsToTheLineAfterTheSe) {
@@ -127,31 +132,157 @@ TEST(Enquanto, LoopsWhileTheConditionHolds) {
     });
 }
 
-TEST(Enquanto, NestedLoopsMeetTheNearestOpeningAndTheFirstEnd) {
+TEST(NestedBlocks, EachEndBelongsToItsOwnBlock) {
     expectOutputs({
-        // The outer FIM ENQUANTO goes back to the inner ENQUANTO line, the nearest above it.
-        {"seja n 0\n"
-         "enquanto n < 100\n"
-         "escreve \"outer\"\n"
-         "enquanto n < 3\n"
-         "seja n (n+1)\n"
-         "escreve n\n"
+        // ENQUANTO in ENQUANTO: the outer FIM ENQUANTO goes back to the outer test.
+        {"seja i 0\n"
+         "enquanto i < 2\n"
+         "  seja i (i+1)\n"
+         "  seja j 0\n"
+         "  enquanto j < 2\n"
+         "    seja j (j+1)\n"
+         "    escreve i j\n"
+         "  fim enquanto\n"
+         "  escreve \"-\"\n"
          "fim enquanto\n"
-         "escreve \"after\" n\n"
-         "se n > 30 termina\n"
-         "seja n (n+10)\n"
-         "fim enquanto",
-         "outer\r\n1\r\n2\r\n3\r\nafter3\r\nafter13\r\nafter23\r\nafter33\r\n"},
-        // A false outer condition skips to the inner loop's FIM ENQUANTO.
+         "escreve \"fim\"",
+         "11\r\n12\r\n-\r\n21\r\n22\r\n-\r\nfim\r\n"},
+        // A false outer test skips over the inner loop to its own end.
         {"enquanto 1 = 2\n"
-         "escreve \"x\"\n"
-         "enquanto 1 = 2\n"
-         "escreve \"y\"\n"
+         "  enquanto 1 = 2\n"
+         "    escreve \"x\"\n"
+         "  fim enquanto\n"
+         "  escreve \"y\"\n"
          "fim enquanto\n"
-         "escreve \"z\"\n"
-         "termina\n"
-         "fim enquanto",
-         "z\r\n"},
+         "escreve \"fim\"",
+         "fim\r\n"},
+        // REPETE in REPETE: each FIM REPETE makes the next pass of its own loop.
+        {"repete i 2\n"
+         "  repete j 3\n"
+         "    escreve i j\n"
+         "  fim repete\n"
+         "  escreve \"-\" j\n"
+         "fim repete\n"
+         "escreve \"fim\" i",
+         "11\r\n12\r\n13\r\n-4\r\n21\r\n22\r\n23\r\n-4\r\nfim3\r\n"},
+        // An outer loop that makes no pass skips the inner one whole.
+        {"repete i 0\n"
+         "  repete j 2\n"
+         "    escreve j\n"
+         "  fim repete\n"
+         "  escreve \"y\"\n"
+         "fim repete\n"
+         "escreve \"fim\"",
+         "fim\r\n"},
+        // ENQUANTO in REPETE, and REPETE in ENQUANTO.
+        {"repete i 2\n"
+         "  seja j 0\n"
+         "  enquanto j < i\n"
+         "    seja j (j+1)\n"
+         "    escreve i j\n"
+         "  fim enquanto\n"
+         "fim repete\n"
+         "escreve \"fim\"",
+         "11\r\n21\r\n22\r\nfim\r\n"},
+        {"seja i 0\n"
+         "enquanto i < 2\n"
+         "  seja i (i+1)\n"
+         "  repete j i\n"
+         "    escreve i j\n"
+         "  fim repete\n"
+         "fim enquanto\n"
+         "escreve \"fim\"",
+         "11\r\n21\r\n22\r\nfim\r\n"},
+        // Three levels, the innermost making no pass on the first outer pass.
+        {"repete i 2\n"
+         "  repete j 2\n"
+         "    repete k (i-1)\n"
+         "      escreve i j k\n"
+         "    fim repete\n"
+         "  fim repete\n"
+         "fim repete",
+         "211\r\n221\r\n"},
+        // A DESVIA out of an inner loop lands in the outer loop, which goes on.
+        {"repete i 2\n"
+         "  enquanto 1 = 1\n"
+         "    escreve \"in\" i\n"
+         "    desvia @fora\n"
+         "  fim enquanto\n"
+         "@fora\n"
+         "  escreve \"out\" i\n"
+         "fim repete\n"
+         "escreve \"fim\"",
+         "in1\r\nout1\r\nin2\r\nout2\r\nfim\r\n"},
+        // Out of both loops at once.
+        {"repete i 3\n"
+         "  repete j 3\n"
+         "    se j = 2 desvia @fora\n"
+         "    escreve i j\n"
+         "  fim repete\n"
+         "fim repete\n"
+         "@fora\n"
+         "escreve \"fim\" i j",
+         "11\r\nfim12\r\n"},
+    });
+}
+
+TEST(NestedBlocks, SeInSenaoInSe) {
+    constexpr std::string_view blocks =
+        "se a = 1\n"
+        "  escreve \"a1\"\n"
+        "sen\xE3o\n"
+        "  se b = 1\n"
+        "    escreve \"b1\"\n"
+        "  sen\xE3o\n"
+        "    se b = 2 escreve \"b2\"\n"
+        "    escreve \"b0\"\n"
+        "  fim se\n"
+        "  escreve \"depois b\"\n"
+        "fim se\n"
+        "escreve \"fim\"";
+    auto with = [&](std::string_view values) { return std::string(values) + std::string(blocks); };
+    std::string a1 = with("seja a 1\nseja b 1\n"), b1 = with("seja a 0\nseja b 1\n"),
+                b2 = with("seja a 0\nseja b 2\n");
+    expectOutputs({
+        // The outer SENÃO skips to the outer FIM SE, over the inner block.
+        {a1, "a1\r\nfim\r\n"},
+        // The inner SENÃO skips to the inner FIM SE, and the outer else part goes on.
+        {b1, "b1\r\ndepois b\r\nfim\r\n"},
+        // A SE with an inline command opens no block.
+        {b2, "b2\r\nb0\r\ndepois b\r\nfim\r\n"},
+        // Blocks in the true part of a loop's body, loops in an else part.
+        {"repete i 2\n"
+         "  se i = 1\n"
+         "    escreve \"um\"\n"
+         "  sen\xE3o\n"
+         "    repete j 2\n"
+         "      se j = 2\n"
+         "        escreve \"dois\" j\n"
+         "      fim se\n"
+         "    fim repete\n"
+         "  fim se\n"
+         "fim repete",
+         "um\r\ndois2\r\n"},
+    });
+}
+
+TEST(NestedBlocks, ASeLineOpensABlockOnlyWhenItsConditionReadsWhenSkipped) {
+    // SE "a" EM [L] is a well-formed condition only once the list exists: before, it opens no
+    // block, and the else part ends at the first FIM SE; after, at the second. The SENÃO
+    // line's skip is taken anew on each pass. (The scan reads the condition upper-cased, so
+    // the list's name is in capitals.)
+    expectOutputs({
+        {"repete i 2\n"
+         "  se 1 = 1\n"
+         "    escreve \"p\" i\n"
+         "  sen\xE3o\n"
+         "    se \"a\" em [L]\n"
+         "    fim se\n"
+         "    escreve \"meio\" i\n"
+         "  fim se\n"
+         "  se i = 1 lista [L] cria\n"
+         "fim repete",
+         "p1\r\nmeio1\r\np2\r\n"},
     });
 }
 

@@ -76,6 +76,30 @@ TEST(Le, LineFormsReadThroughTheEditorOrThePlainReader) {
     EXPECT_EQ(oneKey.run.var("k"), "z");
 }
 
+// The status code tells a line confirmed with Enter (0) from one the editor gave up on another
+// key (1): Escape, an arrow or Tab end the editor too, with the text typed so far.
+TEST(Le, StatusCodeTellsWhetherEnterEndedTheEditor) {
+    struct Case {
+        std::string_view script, keys, value;
+        int status;
+    } cases[] = {
+        {"le v", "abc{Enter}", "abc", 0},
+        {"le v", "{Enter}", "", 0},
+        {"le v", "abc{Up}", "abc", 1},
+        {"le v", "ab{Down}", "ab", 1},
+        {"le v", "abc{Tab}", "abc", 1},
+        {"le v", "abc{Esc}", "", 1},
+        {"seja v \"velho\"\nle edita v", "{End}s{Enter}", "velhos", 0},
+        {"seja v \"velho\"\nle edita v", "{End}s{Down}", "velhos", 1},
+        {"seja v \"velho\"\nle edita v", "{Esc}", "", 1},
+    };
+    for (const auto& c : cases) {
+        Keyed k(std::string(c.script) + "\ncheca s", c.keys);
+        EXPECT_EQ(k.run.var("v"), c.value) << c.script << " " << c.keys;
+        EXPECT_EQ(k.run.var("s"), std::to_string(c.status)) << c.script << " " << c.keys;
+    }
+}
+
 TEST(Le, PasswordIsEchoedBlackOnBlack) {
     ScriptRun r;
     r.setKeys("abd{Backspace}c{F1}{Enter}");

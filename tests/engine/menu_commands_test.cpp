@@ -54,8 +54,8 @@ TEST(MenuExecuta, ReturnsTheItemTheKeyAndTheText) {
         {"", "{F12}", "1", "#0#70", "Associar sons a eventos do windows"},
         {"", "{Ctrl+a}", "1", "#1", "Associar sons a eventos do windows"},
         {"", "\xC3\xA7", "1", "\xE7", "Associar sons a eventos do windows"},
-        {"", "{Down}{Down}{Down}{Down}{Down}{Enter}", "6", "#13", ""},  // after the last item
-        {"", "{Up}{Enter}", "0", "#13", ""},                             // before the first
+        {"", "{Down}{Down}{Down}{Down}{Down}{Esc}", "6", "#27", ""},  // after the last item
+        {"", "{Up}{Esc}", "0", "#27", ""},                             // before the first
     });
 }
 
@@ -66,7 +66,7 @@ TEST(MenuExecuta, StartsOnTheItemTheFirstVariableNames) {
         {"seja n \"abc\"\n", "{Enter}", "1", "#13", "Associar sons a eventos do windows"},  // 1 after MENU CRIA
         {"seja n 0\n", "{Enter}", "1", "#13", "Associar sons a eventos do windows"},
         {"seja n -3\n", "{Enter}", "1", "#13", "Associar sons a eventos do windows"},
-        {"seja n 9\n", "{Up}{Enter}", "6", "#13", ""},
+        {"seja n 9\n", "{Up}{Enter}", "4", "#13", "Carregar um esquema salvo"},  // opens on the last item
     });
     // Not a number: the start item of the previous MENU EXECUTA stays.
     ScriptRun r;
@@ -74,6 +74,48 @@ TEST(MenuExecuta, StartsOnTheItemTheFirstVariableNames) {
     ASSERT_EQ(r.run(withRun("seja n 4\n") + "seja n \"x\"\nmenu executa n l t\n").outcome, Outcome::NormalEnd);
     EXPECT_EQ(r.var("n"), "5");
     EXPECT_EQ(r.var("t"), "Sair");
+}
+
+// The run opens on a real item and Enter only ever hands back a real item: a start past the last
+// item (as a counting loop leaves its variable) opens on the last one and says it; Enter where
+// there is no item sounds the edge tone and the run goes on.
+TEST(MenuExecuta, OpensOnARealItemAndEnterNeverReturnsAMissingOne) {
+    struct Case {
+        std::string_view script;  // the menu and the lines before MENU EXECUTA
+        std::string_view keys;
+        std::string_view n, l, t;
+        std::vector<std::string> speech;
+    } cases[] = {
+        {"seja n 44\n", "{Enter}", "5", "#13", "Sair", {"speak: Sair"}},
+        {"repete n 5\nfim repete\n", "{Enter}", "5", "#13", "Sair", {"speak: Sair"}},
+        {"seja n 6\n", "{Up}{Enter}", "4", "#13", "Carregar um esquema salvo",
+         {"speak: Sair", "speak: Carregar um esquema salvo"}},
+        {"seja n -1\n", "{Enter}", "1", "#13", "Associar sons a eventos do windows",
+         {"speak: Associar sons a eventos do windows"}},
+        {"seja n 5\n", "{Down}{Enter}{Up}{Enter}", "5", "#13", "Sair", {"speak: Sair", "edge", "edge", "speak: Sair"}},
+        {"seja n 5\n", "{Down}{Enter}{Esc}", "6", "#27", "", {"speak: Sair", "edge", "edge"}},
+        {"seja n 1\n", "{Up}{Enter}s", "0", "s", "", {"speak: Associar sons a eventos do windows", "edge", "edge"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " keys " + std::string(c.keys));
+        inEachLineMemory([&](ScriptRun& r) {
+            r.setKeys(c.keys);
+            ScriptResult res = r.run(withRun(c.script));
+            EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "line " << res.line;
+            EXPECT_EQ(r.var("n"), c.n);
+            EXPECT_EQ(r.var("l"), c.l);
+            EXPECT_EQ(r.var("t"), c.t);
+            EXPECT_EQ(r.speech(), c.speech);
+        });
+    }
+    // An empty menu has no item to open on: Enter sounds the edge tone and chooses nothing.
+    inEachLineMemory([](ScriptRun& r) {
+        r.setKeys("{Enter}{Down}{Enter}{Esc}");
+        ASSERT_EQ(r.run("menu cria 1 1 30 5\nseja n 3\nmenu executa n l t\n").outcome, Outcome::NormalEnd);
+        EXPECT_EQ(r.var("l"), "#27");
+        EXPECT_EQ(r.var("t"), "");
+        EXPECT_EQ(r.speech(), (std::vector<std::string>{"edge", "edge", "edge"}));
+    });
 }
 
 TEST(MenuExecuta, LeftRightAndOtherExtendedKeysStartAgainAtTheNamedItem) {

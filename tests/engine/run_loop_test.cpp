@@ -25,8 +25,25 @@ TEST(RunLoop, FailingLineSeventeenIsReportedAndWaitsForEnter) {
     ScriptResult res = r.runAndReport(script);
     EXPECT_EQ(res.outcome, Outcome::RunTimeError);
     EXPECT_EQ(res.line, 17);
-    EXPECT_EQ(r.output(), "17\r\n\r\n");
-    EXPECT_EQ(r.spoken(), (std::vector<std::string>{"Erro de execução na linha ", "17"}));
+    // The report is shown as it is spoken: the line, the cause, the prompt; then the Enter.
+    EXPECT_EQ(r.output(),
+              "Erro de execu\xE7\xE3o na linha 17\r\n"
+              "O comando SEJA falhou: falta o valor depois da vari\xE1vel\r\n"
+              "Tecle Enter para continuar.\r\n\r\n");
+    EXPECT_EQ(r.spoken(), (std::vector<std::string>{"Erro de execução na linha ", "17",
+                                                    "O comando SEJA falhou: falta o valor depois da variável",
+                                                    "Tecle Enter para continuar."}));
+}
+
+TEST(RunLoop, TheReportStartsOnALineOfItsOwn) {
+    ScriptRun r;
+    r.setKeys("{Enter}");
+    ScriptResult res = r.runAndReport("escreve \"pela metade\" &\ndesvia @nada");
+    EXPECT_EQ(res.outcome, Outcome::RunTimeError);
+    EXPECT_EQ(r.output(),
+              "pela metade\r\nErro de execu\xE7\xE3o na linha 2\r\n"
+              "O comando DESVIA falhou: r\xF3tulo n\xE3o encontrado: @nada\r\n"
+              "Tecle Enter para continuar.\r\n\r\n");
 }
 
 TEST(ProgramStore, RefusesLineNumbersOutsideOneToFiveThousand) {

@@ -109,6 +109,28 @@ TEST_F(Toca, TheAmpersandFormReturnsAtOnce) {
         << "media errors are not the command's";
 }
 
+TEST_F(Toca, AFileThatCannotBePlayedIsSaidAndTheScriptGoesOn) {
+    writeFile("ru\xC3\xAD" "do.wav", "RIFF....WAVEnada");  // "ruído.wav": no sound in it
+    const char* notFound = ": O arquivo especificado n\xC3\xA3o foi encontrado.";
+    const char* noSound = ": O arquivo n\xC3\xA3o pode ser tocado: o formato n\xC3\xA3o \xC3\xA9 reconhecido.";
+    struct Case {
+        const char* script;  // Windows-1252
+        std::string said;    // UTF-8
+    } cases[] = {
+        {"toca \"C:\\sons\\can\xE7\xE3o.wav\"", std::string("Erro ao tocar o arquivo C:\\sons\\can\xC3\xA7\xC3\xA3o.wav") + notFound},
+        {"toca \"falta.wav\" &", std::string("Erro ao tocar o arquivo falta.wav") + notFound},
+        {"toca \"RU\xCD" "DO.WAV\"", std::string("Erro ao tocar o arquivo RU\xC3\x8D" "DO.WAV") + noSound},
+        {"mensagem \"falta\"", std::string("Erro ao tocar o arquivo FALTA.WAV") + notFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScriptRun& r = start();
+        ASSERT_EQ(r.run(std::string(c.script) + "\nseja x 1").outcome, Outcome::NormalEnd);
+        EXPECT_EQ(r.var("x"), "1") << "the script goes on";
+        EXPECT_EQ(r.spoken(), std::vector<std::string>{c.said});
+    }
+}
+
 // Writes a second of a stereo 22050 Hz tone as Ogg Vorbis; false when this libsndfile cannot.
 bool writeOggFile(const std::string& path) {
     SF_INFO info{};

@@ -51,6 +51,31 @@ TEST_F(DriveMapTest, NamesBecomeHostPaths) {
     }
 }
 
+// Each name is turned into the host's text once: names in the program's text (scripts), names
+// in the host's (the command line of the project's tools), and settings, whose host paths mix
+// placeholder folders (host text) with what the user wrote (the program's text).
+TEST_F(DriveMapTest, EachTextBecomesTheSameHostName) {
+    const std::string acao = c("work/a\xC3\xA7\xC3\xA3o.txt");
+    EXPECT_EQ(drives.hostPath("a\xE7\xE3o.txt"), acao);
+    EXPECT_EQ(drives.hostPath("a\xC3\xA7\xC3\xA3o.txt", DriveMap::Text::Host), acao);
+    EXPECT_EQ(drives.hostPath("A\xC3\x87\xC3\x83O.TXT", DriveMap::Text::Host), acao) << "found without regard to case";
+    EXPECT_EQ(drives.hostPath("a\xE7\xE3o.txt", DriveMap::Text::Either), acao);
+    EXPECT_EQ(drives.hostPath("a\xC3\xA7\xC3\xA3o.txt", DriveMap::Text::Either), acao);
+    EXPECT_EQ(drives.hostPath("C:\\work\\a\xC3\xA7\xC3\xA3o.txt"), c("work/a\xC3\x83\xC2\xA7\xC3\x83\xC2\xA3o.txt"))
+        << "a script's name is the program's text even when its bytes look like UTF-8";
+
+    const std::string folder = home.dir().string() + "/m\xC3\xBAsica";  // a placeholder's expansion
+    EXPECT_EQ(drives.settingPath(folder + "\\can\xE7\xE3o.wav"), folder + "/can\xC3\xA7\xC3\xA3o.wav");
+    EXPECT_EQ(drives.settingPath("/m\xFAsica\\letras\\"), "/m\xC3\xBAsica/letras/");
+    EXPECT_EQ(drives.settingPath("a\xE7\xE3o.txt"), acao) << "not a host path: a name as scripts write it";
+    EXPECT_EQ(DriveMap::hostText("p\xE3o de a\xE7\xFA" "car"), "p\xC3\xA3o de a\xC3\xA7\xC3\xBA" "car");
+
+    fs::create_directories(c("work/M\xC3\x9Asicas"));
+    ASSERT_TRUE(drives.changeDir("m\xC3\xBAsicas", DriveMap::Text::Host));
+    EXPECT_EQ(drives.workingHostDir(), c("work/M\xC3\x9Asicas"));
+    EXPECT_EQ(drives.workingDir(), "C:\\work\\M\xDAsicas");
+}
+
 TEST_F(DriveMapTest, DrivesThatMapToNothingGiveNoPath) {
     EXPECT_EQ(drives.hostPath("D:\\x.txt"), "");
     EXPECT_EQ(drives.hostPath(""), "");

@@ -88,13 +88,17 @@ TEST(TerminalFrontEnd, ShowsTheScreenTakesKeysAndGivesTheTerminalBack) {
     ASSERT_TRUE(run.waitFor("\x1B[?1049h")) << "the alternate screen is taken";
     ASSERT_TRUE(run.waitFor("Olá, terminal")) << run.output;
     EXPECT_NE(run.output.find("\x1B[38;2;255;255;255m"), std::string::npos) << "white text on black";
-    ASSERT_TRUE(run.waitFor("\x1B[2;1H\x1B[38;2;255;255;255m\x1B[48;2;0;0;0m2")) << "the failing line's number is shown";
+    // The report as it is shown: the line (its number drawn after the words), the cause, the prompt.
+    ASSERT_TRUE(run.waitFor("Erro de execução na linha ")) << run.output;
+    ASSERT_TRUE(run.waitFor("\x1B[2;27H\x1B[38;2;255;255;255m\x1B[48;2;0;0;0m2")) << "the failing line's number is shown";
+    ASSERT_TRUE(run.waitFor("O comando FIM falhou: falta SE, ENQUANTO ou REPETE depois de FIM")) << run.output;
+    ASSERT_TRUE(run.waitFor("Tecle Enter para continuar.")) << "the wait for Enter is shown";
     // The error report waits for Enter: an arrow first, which it ignores.
     run.type("\x1B[A");
     run.type("\r");
     EXPECT_EQ(run.exitStatus(), 1);
     size_t leave = run.output.find("\x1B[?1049l");
-    size_t report = run.output.find("Erro de execução na linha 2");
+    size_t report = run.output.find("Erro de execução na linha 2", leave == std::string::npos ? 0 : leave);
     ASSERT_NE(leave, std::string::npos) << "the terminal is given back";
     ASSERT_NE(report, std::string::npos) << run.output;
     EXPECT_LT(leave, report) << "the report is written after the terminal is given back";

@@ -4,6 +4,7 @@
 
 #include "platform/sdl_audio_output.h"
 #include "platform/window_front_end.h"
+#include "tests/support/x_pixels.h"
 #include "tests/support/x_server.h"
 
 #include <X11/Xatom.h>
@@ -103,7 +104,8 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
     XSetErrorHandler(ignoreXErrors);
     Display* d = XOpenDisplay(x.display().c_str());
     ASSERT_NE(d, nullptr);
-    // The script fails on line 2 and its report waits for Enter, the caret under row 3.
+    // The script fails on line 2 and its report (the line, the cause, the prompt for Enter)
+    // waits for Enter, the caret under row 5.
     Window w = 0;
     Pixel caret{0, 0, 0};
     auto deadline = Clock::now() + std::chrono::seconds(20);
@@ -114,9 +116,9 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
             if (image) XDestroyImage(image);
             image = XGetImage(d, w, 0, 0, 800, 500, AllPlanes, ZPixmap);
             if (image) {
-                // Look for the caret: two rows of yellow pixels in the third text row's cell.
+                // Look for the caret: two rows of yellow pixels in the fifth text row's cell.
                 bool found = false;
-                for (int y = 40; y < 60 && !found; ++y) {
+                for (int y = 80; y < 100 && !found; ++y) {
                     unsigned long p = XGetPixel(image, 5, y);
                     caret = {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
                     found = caret.r == 255 && caret.g == 255 && caret.b == 0;
@@ -251,32 +253,8 @@ TEST(WindowFrontEnd, ClosingTheWindowLeavesTheSoundDevicesPlaying) {
 
 namespace {
 
-// Pixels of each colour in the rectangle [x0, x1) x [y0, y1) of the window.
-struct Count {
-    int matching = 0;
-    int total = 0;
-};
-Count countColour(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour) {
-    Count c;
-    XImage* image = XGetImage(d, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
-    if (!image) return c;
-    for (int y = 0; y < y1 - y0; ++y)
-        for (int x = 0; x < x1 - x0; ++x) {
-            ++c.total;
-            if ((XGetPixel(image, x, y) & 0xFFFFFF) == colour) ++c.matching;
-        }
-    XDestroyImage(image);
-    return c;
-}
-
-// Polls until at least `least` pixels of the rectangle have the colour, or ten seconds pass.
-bool waitForPixels(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour, int least) {
-    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
-        if (countColour(d, w, x0, y0, x1, y1, colour).matching >= least) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
+using oralix::testing::countColour;
+using oralix::testing::waitForPixels;
 
 TEST(WindowFrontEnd, EnlargedEchoStripOverTheText) {
     PrivateXServer x;

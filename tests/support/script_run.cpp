@@ -50,6 +50,7 @@ ScriptResult ScriptRun::run(std::string_view script) {
         RunResult rr = interp().runScript();
         r.outcome = rr.outcome;
         r.line = rr.line;
+        r.cause = rr.cause;
     } catch (const ConsoleClosed&) {
         r.consoleClosed = true;
     }
@@ -63,6 +64,7 @@ ScriptResult ScriptRun::runAndReport(std::string_view script) {
         RunResult rr = interp().reportOutcome();
         r.outcome = rr.outcome;
         r.line = rr.line;
+        r.cause = rr.cause;
     } catch (const ConsoleClosed&) {
         r.consoleClosed = true;
     }

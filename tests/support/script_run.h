@@ -32,6 +32,7 @@ public:
 struct ScriptResult {
     Outcome outcome = Outcome::NormalEnd;
     int line = 0;
+    std::string cause;  // after a run-time error: the command and why it failed (Windows-1252)
     bool consoleClosed = false;
 };
 

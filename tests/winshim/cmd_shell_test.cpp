@@ -245,6 +245,17 @@ TEST_F(CmdProgram, ChainsAndRedirections) {
     EXPECT_FALSE(fs::exists(dir_ / "naocria.txt"));
 }
 
+TEST_F(CmdProgram, AccentedNamesInEitherTextReachTheSameFiles) {
+    fs::create_directories(dir_ / "M\xC3\xBAsicas");
+    for (const std::string& line : {std::string("cd m\xC3\xBASICAS && echo um> \xC3\xA1gua.txt"),  // UTF-8
+                                    std::string("cd m\xDASICAS && echo dois>> \xC1GUA.txt")}) {  // Windows-1252
+        SCOPED_TRACE(line);
+        Outcome o = cmdC(line);
+        EXPECT_EQ(o.status, 0) << o.err;
+    }
+    EXPECT_EQ(file("M\xC3\xBAsicas/\xC3\xA1gua.txt"), "um\r\ndois\r\n");
+}
+
 TEST_F(CmdProgram, RefusalsAndUnknownCommands) {
     Outcome page = cmdC("chcp 850");
     EXPECT_NE(page.status, 0);

@@ -2,6 +2,7 @@
 // codes the sound-scheme script reads back, and export files in the Windows tool's format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,28 @@ TEST_F(RegTool, ImportRestoresAnExportedSchemeInEveryEncoding) {
         RegOutcome o = reg({"import", "in.reg"});
         EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(o.out, kRegOk);
+        EXPECT_EQ(queried(kRegKey), "\r\n" + kRegKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\\xE1gua.wav\r\n\r\n");
+    }
+}
+
+// File names reach reg as the host gives its arguments (UTF-8), or in Windows-1252 from an old
+// caller: either names the same host file, found without regard to case.
+TEST_F(RegTool, AccentedFileNamesReachTheSameFile) {
+    reg({"add", kRegKey, "/ve", "/d", "C:\\som\\\xE1gua.wav", "/f"});
+    ASSERT_EQ(reg({"export", "HKCU\\AppEvents", "esquemas\\a\xC3\xA7\xC3\xA3o.reg", "/y"}).code, 0);
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "work" / "esquemas" / "a\xC3\xA7\xC3\xA3o.reg"));
+    ASSERT_EQ(reg({"export", "HKCU\\AppEvents", "esquemas\\P\xC3\x83O.reg", "/y"}).code, 0);
+    ASSERT_EQ(reg({"export", "HKCU\\AppEvents", "esquemas\\p\xE3o.reg", "/y"}).code, 0);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir_ / "work" / "esquemas")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"P\xC3\x83O.reg", "a\xC3\xA7\xC3\xA3o.reg"}))
+        << "\"p\xE3o.reg\" in Windows-1252 found the same file";
+    for (const char* name : {"ESQUEMAS\\A\xC3\x87\xC3\x83O.REG", "esquemas\\a\xE7\xE3o.reg"}) {
+        SCOPED_TRACE(name);
+        fs::remove(registryFile());
+        RegOutcome o = reg({"import", name});
+        EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(queried(kRegKey), "\r\n" + kRegKey + "\r\n    (Padr\xE3o)    REG_SZ    C:\\som\\\xE1gua.wav\r\n\r\n");
     }
 }
