@@ -25,6 +25,7 @@ public:
     void close() override { voice_.close(); }
     void speakWords(std::string_view words) override { voice_.speakWords(words); }
     std::string databaseName() const override { return voice_.databaseName(); }
+    std::string startFailure() const override { return voice_.startFailure(); }
 
 private:
     // A key press cuts the utterance short: the rest of it is dropped.

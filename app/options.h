@@ -17,13 +17,14 @@ struct Options {
     std::optional<std::string> speechLog;
     std::optional<std::string> screenDump;
     std::vector<std::string> positional;  // FILE and ARGS for roteirix
+    bool help = false;                    // --help: the usage text, nothing run
 };
 
 // Parses argv[1..]. With `takesScript`, the first non-option argument is the script file and
 // everything after it belongs to the script. On error returns nothing and sets `error`.
 std::optional<Options> parseOptions(int argc, char** argv, bool takesScript, std::string& error);
 
-// The usage text for `program`.
+// The usage text for `program` (UTF-8): every option and the exit statuses.
 std::string usage(const std::string& program, bool takesScript);
 
 }  // namespace oralix

@@ -2,6 +2,7 @@
 #include "app/program.h"
 
 #include "app/builtin_voice.h"
+#include "app/startup_checks.h"
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "platform/audio_output.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/system_error_text.h"
 #include "platform/key_script.h"
 #include "platform/environment.h"
 #include "platform/recorder_feed.h"
@@ -32,6 +34,9 @@ namespace oralix {
 
 namespace {
 
+// A key script is typed by hand or written by a program: far below this.
+constexpr size_t kMaxKeyScriptBytes = 16 << 20;
+
 void complain(std::string_view program, const std::string& message) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(), message.c_str());
 }
@@ -43,21 +48,28 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     using FrontEnd = Options::FrontEnd;
     bool scripted = options.keys || options.keysFile;
     if (scripted && (options.frontEnd == FrontEnd::Terminal || options.frontEnd == FrontEnd::Window)) {
-        complain(programName, "--keys and --keys-file are for the headless console");
+        complain(programName, "--keys e --keys-file são só para o console sem tela (--headless)");
+        return kExitUsage;
+    }
+    std::string error;
+    if (!checkOutputFiles(options, error) || !checkSettingsFolder(env, error)) {
+        complain(programName, error);
         return kExitUsage;
     }
     auto clock = makeSystemClock();
     auto files = makeSystemFiles();
 
-    std::string keyText, error;
+    std::string keyText;
     if (options.keys) keyText = *options.keys;
-    if (options.keysFile && !files->readFile(*options.keysFile, keyText, error)) {
-        complain(programName, error);
-        return kExitUsage;
+    if (options.keysFile) {
+        if (int e = readFileAtMost(*options.keysFile, kMaxKeyScriptBytes, keyText); e != 0) {
+            complain(programName, "não foi possível ler as teclas de " + *options.keysFile + " (--keys-file): " + systemErrorText(e));
+            return kExitUsage;
+        }
     }
     std::vector<ScriptedKey> keys;
     if (!parseKeyScript(keyText, keys, error)) {
-        complain(programName, "key script: " + error);
+        complain(programName, error);
         return kExitUsage;
     }
 
@@ -66,7 +78,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     if (options.speechLog) {
         logFile = files->createForAppend(*options.speechLog, error);
         if (!logFile) {
-            complain(programName, "cannot write the speech log: " + error);
+            complain(programName, "não foi possível gravar o registro de fala: " + error);
             return kExitUsage;
         }
         log = SpeechLog([sink = logFile.get()](std::string_view line) { sink->write(line); });
@@ -153,6 +165,8 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         term.reset();
         window.reset();
         for (const std::string& line : heldErrors) complain(programName, line);
+        if (scriptedKeys.ranOut())
+            complain(programName, "o programa esperava uma tecla e as teclas do modo sem tela (--keys, --keys-file) acabaram");
         if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
             complain(programName, error);
         if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);

@@ -5,9 +5,7 @@
 #include "app/program.h"
 #include "app/script_loader.h"
 #include "base/cp1252.h"
-#include "engine/program_store.h"
 #include "platform/environment.h"
-#include "platform/files.h"
 
 using namespace oralix;
 
@@ -15,19 +13,16 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(argc, argv, true, error);
     if (!options) {
-        std::fprintf(stderr, "roteirix: %s\n%s", error.c_str(), usage("roteirix", true).c_str());
+        std::fprintf(stderr, "roteirix: %s\nUse roteirix --help para ver as opções.\n", error.c_str());
         return kExitUsage;
     }
-    const std::string& file = options->positional.front();
-    std::string bytes;
-    if (!makeSystemFiles()->readFile(file, bytes, error)) {
-        std::fprintf(stderr, "roteirix: cannot read the script: %s\n", error.c_str());
-        return kExitUsage;
+    if (options->help) {
+        std::fputs(usage("roteirix", true).c_str(), stdout);
+        return kExitNormal;
     }
-    std::vector<std::string> lines = splitScript(bytes);
-    if (lines.size() > static_cast<size_t>(ProgramStore::kMaxLines)) {
-        std::fprintf(stderr, "roteirix: %s has %zu lines; a script may have at most %d\n", file.c_str(), lines.size(),
-                     ProgramStore::kMaxLines);
+    std::vector<std::string> lines;
+    if (!loadScript(options->positional.front(), lines, error)) {
+        std::fprintf(stderr, "roteirix: %s\n", error.c_str());
         return kExitUsage;
     }
     std::vector<std::string> args;

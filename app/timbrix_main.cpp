@@ -13,8 +13,12 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = parseOptions(argc, argv, false, error);
     if (!options) {
-        std::fprintf(stderr, "timbrix: %s\n%s", error.c_str(), usage("timbrix", false).c_str());
+        std::fprintf(stderr, "timbrix: %s\nUse timbrix --help para ver as opções.\n", error.c_str());
         return kExitUsage;
+    }
+    if (options->help) {
+        std::fputs(usage("timbrix", false).c_str(), stdout);
+        return kExitNormal;
     }
     // The tool keeps its saved schemes in C:\oxhome\timbrix\esquemas, made when missing (the
     // first run). When it cannot be made, the script itself tells the user it found no folder.

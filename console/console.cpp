@@ -7,6 +7,32 @@
 
 namespace oralix {
 
+namespace {
+
+// True when the screen shows `text` at its cursor, within the cursor's row.
+bool showsAtCursor(const Screen& screen, std::string_view text) {
+    int column = screen.cursorColumn();
+    if (text.empty() || column + static_cast<int>(text.size()) - 1 > Screen::kColumns) return false;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 32) return false;
+    return screen.rowText(screen.cursorRow() - 1).substr(static_cast<size_t>(column - 1), text.size()) == text;
+}
+
+}  // namespace
+
+void Console::writeChars(std::string_view text) {
+    int column = screen_.cursorColumn(), row = screen_.cursorRow();
+    bool elsewhere = column != mirroredColumn_ || row != mirroredRow_;
+    mirrored_.restoreCursor(column, row);
+    bool shownAlready = elsewhere && showsAtCursor(mirrored_, text);
+    screen_.write(text);
+    if (shownAlready) return;  // only the colours may have changed
+    mirrored_.write(text);
+    mirror_.write(text, elsewhere);
+    mirroredColumn_ = screen_.cursorColumn();
+    mirroredRow_ = screen_.cursorRow();
+}
+
 void Console::pushKey(unsigned char byte) { queue_.push(byte); }
 
 // Turns the events that arrived into key bytes. Ctrl+Break closes the console.

@@ -12,6 +12,7 @@
 #include "console/key_events.h"
 #include "console/key_queue.h"
 #include "console/key_wait.h"
+#include "console/output_mirror.h"
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
@@ -29,25 +30,25 @@ public:
 class Console : public KeyWait {
 public:
     Console(ConsoleOutput& output, KeyInput& keys, Clock& clock)
-        : output_(output), keys_(keys), clock_(clock), translator_(queue_, silence_), painter_(*this) {}
+        : mirror_(output), keys_(keys), clock_(clock), translator_(queue_, silence_), painter_(*this) {}
 
     // Shows the screen on a visible front end from now on (nullptr: none, as in headless mode).
     void attachDisplay(Display* display);
 
     // Writes to the screen; the characters also go to the output mirror (standard output in
-    // headless mode), with line ends as written.
-    void writeChars(std::string_view text) {
-        screen_.write(text);
-        output_.write(text);
-    }
+    // headless mode), with line ends as written. Text written elsewhere than where the mirrored
+    // text ended starts a line of its own there, and is left out when the screen showed those
+    // very characters there already (a menu redrawn to move its highlight).
+    void writeChars(std::string_view text);
     void writeLineBreak() { writeChars("\r\n"); }
     void flush() {
-        output_.flush();
+        mirror_.flush();
         if (display_) display_->present();
     }
     void clearConsole() {
-        output_.flush();
+        mirror_.flush();
         screen_.clear();
+        mirrored_.clear();
     }
     Screen& screen() { return screen_; }
     // The 25 rows as UTF-8 lines, trailing blanks removed.
@@ -133,7 +134,11 @@ private:
         void tone(int, int) override {}
     };
 
-    ConsoleOutput& output_;
+    OutputMirror mirror_;
+    // What the mirror has shown, cell by cell (the screen as mirrored writes alone made it), and
+    // where the text last mirrored ended (1-based).
+    Screen mirrored_;
+    int mirroredColumn_ = 1, mirroredRow_ = 1;
     KeyInput& keys_;
     Clock& clock_;
     KeyQueue queue_;

@@ -108,12 +108,29 @@ int makeDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 ? 0 : lastError();
 }
 
-bool makeDirectories(const std::string& path) {
-    if (path.empty()) return false;
-    if (isDirectory(path)) return true;
+bool makeDirectories(const std::string& path) { return createFolders(path) == 0; }
+
+int createFolders(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    if (isDirectory(path)) return 0;
     size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeDirectories(path.substr(0, slash))) return false;
-    return ::mkdir(path.c_str(), 0755) == 0 || (errno == EEXIST && isDirectory(path));
+    if (slash != std::string::npos && slash > 0)
+        if (int e = createFolders(path.substr(0, slash)); e != 0) return e;
+    if (::mkdir(path.c_str(), 0755) == 0) return 0;
+    int e = lastError();
+    if (e == EEXIST) return isDirectory(path) ? 0 : ENOTDIR;
+    return e;
+}
+
+int fileWriteProblem(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    if (isDirectory(path)) return EISDIR;
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return lastError();
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    return ::access(folder.c_str(), W_OK) == 0 ? 0 : lastError();
 }
 
 int removeDirectory(const std::string& path) {

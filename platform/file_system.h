@@ -53,6 +53,12 @@ int renameNoReplace(const std::string& from, const std::string& to);
 int makeDirectory(const std::string& path);
 // Creates the folder and every missing folder above it; false when one cannot be made.
 bool makeDirectories(const std::string& path);
+// The same, telling why: 0 or the error number of the first folder that cannot be made
+// (ENOTDIR when a file stands where a folder must be).
+int createFolders(const std::string& path);
+// 0 when a file can be created or replaced at `path` (its folder exists and may be written, and
+// the path is not a folder), else the error number that would stop it.
+int fileWriteProblem(const std::string& path);
 int removeDirectory(const std::string& path);
 // The one test for each kind of path (links are followed).
 bool isDirectory(const std::string& path);

@@ -122,6 +122,32 @@ public:
 };
 }  // namespace
 
+int readFileAtMost(const std::string& path, size_t maxBytes, std::string& out) {
+    out.clear();
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) return errno;
+    struct stat st{};
+    if (fstat(fd.get(), &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxBytes) return EFBIG;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            out.clear();
+            return error;
+        }
+        if (n == 0) return 0;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            std::string().swap(out);
+            return EFBIG;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+}
+
 std::unique_ptr<Files> makeSystemFiles() { return std::make_unique<PosixFiles>(); }
 
 int removeAtomicWriteLeftovers(const std::string& path) {

@@ -44,6 +44,12 @@ std::unique_ptr<Files> makeSystemFiles();
 // holds the lock its writers take); the count removed.
 int removeAtomicWriteLeftovers(const std::string& path);
 
+// Reads a whole file, or a stream to its end, that holds at most maxBytes bytes: 0, or the
+// error number. EFBIG when it holds more: a regular file is judged by its size before anything
+// is read, a stream (a pipe, a device such as /dev/zero) once maxBytes + 1 bytes have come, so
+// memory never grows past the bound. EISDIR for a folder.
+int readFileAtMost(const std::string& path, size_t maxBytes, std::string& out);
+
 // Value of an environment variable, or nothing when it is unset.
 std::optional<std::string> environmentValue(const char* name);
 

@@ -72,7 +72,7 @@ bool parseBraced(std::string_view inner, std::vector<ScriptedKey>& keys, int64_t
     if (startsWithUpper(body, "WAIT ")) {
         auto ms = toInteger(trim(body.substr(5)));
         if (!ms || *ms < 0) {
-            error = "bad wait in key script: {" + std::string(inner) + "}";
+            error = "espera inválida no roteiro de teclas: {" + std::string(inner) + "}";
             return false;
         }
         pendingWait = (pendingWait < 0 ? 0 : pendingWait) + *ms;
@@ -87,7 +87,7 @@ bool parseBraced(std::string_view inner, std::vector<ScriptedKey>& keys, int64_t
     }
     ScriptedKey key;
     if (!keyEvents(std::string(body), ctrl, shift, alt, key.events)) {
-        error = "unknown key in key script: {" + std::string(inner) + "}";
+        error = "tecla desconhecida no roteiro de teclas: {" + std::string(inner) + "}";
         return false;
     }
     key.waitMs = pendingWait;
@@ -111,7 +111,7 @@ bool parseKeyScript(std::string_view script, std::vector<ScriptedKey>& keys, std
         } else if (text[i] == '{') {
             size_t close = text.find('}', i + 1);
             if (close == std::string::npos) {
-                error = "unclosed brace in key script";
+                error = "chave \"{\" sem \"}\" no roteiro de teclas";
                 return false;
             }
             std::string inner = cp1252ToUtf8(std::string_view(text).substr(i + 1, close - i - 1));
@@ -146,7 +146,10 @@ void ScriptedKeyInput::poll(std::vector<KeyEvent>& events) {
 }
 
 bool ScriptedKeyInput::waitForKey(std::vector<KeyEvent>& events) {
-    if (next_ >= keys_.size()) return false;
+    if (next_ >= keys_.size()) {
+        ranOut_ = true;
+        return false;
+    }
     const ScriptedKey& key = keys_[next_];
     if (key.waitMs >= 0) {
         int64_t due = lastDelivery_ + key.waitMs;

@@ -25,6 +25,8 @@ public:
     ScriptedKeyInput(Clock& clock, std::vector<ScriptedKey> keys);
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
+    // True once the program waited for a key after the last one had been delivered.
+    bool ranOut() const { return ranOut_; }
     // Replaces the keys still to come.
     void setKeys(std::vector<ScriptedKey> keys) {
         keys_ = std::move(keys);
@@ -38,6 +40,7 @@ private:
     std::vector<ScriptedKey> keys_;
     size_t next_ = 0;
     int64_t lastDelivery_;
+    bool ranOut_ = false;
 };
 
 }  // namespace oralix

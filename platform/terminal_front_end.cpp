@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "base/cp1252.h"
+#include "platform/system_error_text.h"
 #include "platform/unique_fd.h"
 
 namespace oralix {
@@ -92,16 +93,16 @@ bool standardStreamsAreTerminals() { return isatty(STDIN_FILENO) && isatty(STDOU
 
 std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(std::string& error) {
     if (!standardStreamsAreTerminals()) {
-        error = "the terminal front end needs standard input and output to be a terminal";
+        error = "--terminal precisa que a entrada e a saída padrão sejam um terminal";
         return nullptr;
     }
     if (tcgetattr(STDIN_FILENO, &savedTerminal) != 0) {
-        error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+        error = "não é possível ler os ajustes do terminal: " + systemErrorText(errno);
         return nullptr;
     }
     struct termios raw = rawSettings();
     if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) {
-        error = std::string("cannot set the terminal to raw mode: ") + std::strerror(errno);
+        error = "não é possível pôr o terminal em modo bruto: " + systemErrorText(errno);
         return nullptr;
     }
     terminalTaken = 1;
@@ -124,8 +125,31 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(std::string& error) {
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     present();
+    bool shown = terminalTaken;
     restoreTerminal();
     signal(SIGWINCH, SIG_DFL);
+    if (shown) writeToTerminal(keptScreen(cells_));
+}
+
+std::string TerminalFrontEnd::keptScreen(const Grid& cells) {
+    std::string out, blankRows;
+    for (const auto& row : cells) {
+        std::string line;
+        size_t end = 0;  // the length of the row up to its last visible character
+        for (const Cell& cell : row) {
+            bool visible = static_cast<unsigned char>(cell.c) > ' ' && cell.fg != cell.bg;
+            appendCp1252AsUtf8(line, static_cast<unsigned char>(visible ? cell.c : ' '));
+            if (visible) end = line.size();
+        }
+        line.resize(end);
+        if (line.empty()) {
+            blankRows += '\n';  // kept only when a row with text follows
+            continue;
+        }
+        out += blankRows + line + '\n';
+        blankRows.clear();
+    }
+    return out;
 }
 
 void TerminalFrontEnd::releaseTerminal() {

@@ -41,20 +41,27 @@ public:
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
 
-private:
-    TerminalFrontEnd() = default;
+    static constexpr int kRows = 25, kColumns = 80;
     struct Cell {
-        char c = ' ';
+        char c = ' ';  // Windows-1252
         Rgb fg{255, 255, 255}, bg{0, 0, 0};
     };
+    using Grid = Cell[kRows][kColumns];
+    // What the terminal keeps of the screen once the program has left it (printed below the
+    // shell's text after the alternate screen is left, so the last screen can still be read):
+    // the rows up to the last one holding text, as UTF-8 lines with trailing blanks trimmed.
+    // Text drawn in its own background colour (hidden input, a password) is left out.
+    static std::string keptScreen(const Grid& cells);
+
+private:
+    TerminalFrontEnd() = default;
     // Reads what the terminal has sent within timeoutMs (-1: until something comes); false at
     // the end of input.
     bool readInput(int timeoutMs, std::vector<KeyEvent>& events);
     void redrawAfterResize();
     void writeCell(int row, int column);
 
-    static constexpr int kRows = 25, kColumns = 80;
-    Cell cells_[kRows][kColumns];
+    Grid cells_;
     std::string pending_;
     TerminalKeyDecoder decoder_;
     int rows_ = kRows, columns_ = kColumns;  // the terminal's size

@@ -318,24 +318,24 @@ WindowFrontEnd::~WindowFrontEnd() = default;
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowOptions& options, std::string& error) {
     // Without a display SDL may fall back to a driver that shows nothing: nobody would see it.
     if (!graphicalDisplayAvailable() && !std::getenv("SDL_VIDEODRIVER")) {
-        error = "cannot open a window: no graphical display (DISPLAY is not set)";
+        error = "não é possível abrir uma janela: não há tela gráfica (DISPLAY não está definida)";
         return nullptr;
     }
     // Only the video subsystem: sound devices start and stop the audio subsystem themselves,
     // and may outlive the window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
+        error = std::string("não é possível abrir uma janela: ") + SDL_GetError();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
     if (TTF_Init() != 0) {
-        error = std::string("cannot start the font renderer: ") + TTF_GetError();
+        error = std::string("não é possível iniciar o desenho das fontes: ") + TTF_GetError();
         return nullptr;
     }
     std::string file = fontFile(options.fontFace, true);
     if (file.empty()) file = fontFile("DejaVu Sans Mono", false);
     if (file.empty()) {
-        error = "no monospaced font is installed (fonts-dejavu-core provides one)";
+        error = "nenhuma fonte monoespaçada está instalada (o pacote fonts-dejavu-core tem uma)";
         return nullptr;
     }
     // Cell size: as set, else from the work area as the console has always sized it.
@@ -348,7 +348,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowOptions& option
     impl->font = openFitted(file, impl->cellHeight);
     impl->fontPath = file;
     if (!impl->font) {
-        error = "cannot open the font " + file + ": " + TTF_GetError();
+        error = "não é possível abrir a fonte " + file + ": " + TTF_GetError();
         return nullptr;
     }
     impl->bold = options.weight >= 600;
@@ -358,7 +358,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const WindowOptions& option
     impl->window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kColumns * impl->cellWidth,
                                     kRows * impl->cellHeight, flags);
     if (!impl->window) {
-        error = std::string("cannot create the window: ") + SDL_GetError();
+        error = std::string("não é possível criar a janela: ") + SDL_GetError();
         return nullptr;
     }
     SDL_StartTextInput();

@@ -21,14 +21,16 @@ void Speech::reportMissingLetters() {
 }
 
 void Speech::voiceFailed(int error) {
-    std::string code = decimal(error), database = voice_->databaseName();
+    std::string code = decimal(error), database = voice_->databaseName(), cause = voice_->startFailure();
     voice_->close();
-    failures_.report("voice", "the voice cannot start: error " + code + ", voice database " + database);
+    failures_.report("voice", "a voz n\xE3o p\xF4" "de iniciar: erro " + code + ", banco de dados de voz " + database +
+                                  (cause.empty() ? "" : "; " + cause));
     // Only the letters can speak now: the report is written and spelled from them.
     voice_ = &letters_;
     reportMissingLetters();
     speakWriteLine("Erro de inicializa\xE7\xE3o: " + code);
     speakWriteLine("Banco de dados de voz: " + database);
+    if (!cause.empty()) speakWriteLine(cause);
     console_.flush();
     try {
         console_.readConsoleLine();

@@ -20,6 +20,8 @@ public:
     virtual void speakWords(std::string_view words) = 0;
     // The voice database name, for the start-up error report.
     virtual std::string databaseName() const = 0;
+    // Why the last open failed, naming the file or folder (Windows-1252); empty when unknown.
+    virtual std::string startFailure() const { return {}; }
 };
 
 }  // namespace oralix

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/cp1252.h"
 #include "base/little_endian.h"
 #include "base/text.h"
 #include "base/wave_file.h"
@@ -90,33 +91,32 @@ int DiphoneSynth::start() {
     lettersFolder_ = withBackslash(folder("dirLetras", kDefaultLetters));
     std::string diphones = folder("DIRDIFONES", kDefaultDiphones);
     diphoneFolder_ = withBackslash(diphones);
-    if (!isDirectory(env_.hostPath(diphones))) {
+    startFailure_.clear();
+    // The failure names the host's own path, which the user can look up.
+    auto fail = [this](int result, std::string_view what, const std::string& name) {
+        std::string path = env_.hostPath(name);
         stop();
-        return kDatabaseError;
-    }
+        startFailure_ = std::string(what) + ": " + (isValidUtf8(path) ? utf8ToCp1252(path) : path);
+        return result;
+    };
+    if (!isDirectory(env_.hostPath(diphones))) return fail(kDatabaseError, "pasta de difones n\xE3o encontrada", diphones);
     std::string base = diphoneFolder_ + databaseName_;
     std::string bytes, error;
     data_ = openRandomAccess(env_.hostPath(base + ".DIF"));
-    bool ok = data_ && files_.readFile(env_.hostPath(base + ".IND"), bytes, error) && parseIndex(bytes, index_);
-    if (ok) {
-        // A unit that lies outside the data file means the pair does not belong together.
-        for (const auto& e : index_) {
-            if (e.offset < 0 || static_cast<uint64_t>(e.offset) + e.length > data_->size()) ok = false;
-        }
+    if (!data_) return fail(kDatabaseError, "arquivo de difones n\xE3o encontrado ou ileg\xEDvel", base + ".DIF");
+    if (!files_.readFile(env_.hostPath(base + ".IND"), bytes, error))
+        return fail(kDatabaseError, "\xEDndice de difones n\xE3o encontrado ou ileg\xEDvel", base + ".IND");
+    bool ok = parseIndex(bytes, index_);
+    // A unit that lies outside the data file means the pair does not belong together.
+    for (const auto& e : index_) {
+        if (e.offset < 0 || static_cast<uint64_t>(e.offset) + e.length > data_->size()) ok = false;
     }
-    if (!ok) {
-        stop();
-        return kDatabaseError;
-    }
-    if (!files_.readFile(env_.hostPath(diphoneFolder_ + "regras.rgr"), bytes, error)) {
-        stop();
-        return kRulesError;
-    }
+    if (!ok) return fail(kDatabaseError, "\xEDndice de difones inv\xE1lido ou de outro arquivo", base + ".IND");
+    if (!files_.readFile(env_.hostPath(diphoneFolder_ + "regras.rgr"), bytes, error))
+        return fail(kRulesError, "regras de pron\xFAncia n\xE3o encontradas ou ileg\xEDveis", diphoneFolder_ + "regras.rgr");
     translator_.loadRulesText(bytes);
-    if (!files_.readFile(env_.hostPath(diphoneFolder_ + "portug.exc"), bytes, error)) {
-        stop();
-        return kRulesError;
-    }
+    if (!files_.readFile(env_.hostPath(diphoneFolder_ + "portug.exc"), bytes, error))
+        return fail(kRulesError, "exce\xE7\xF5" "es de pron\xFAncia n\xE3o encontradas ou ileg\xEDveis", diphoneFolder_ + "portug.exc");
     translator_.loadExceptionsText(bytes);
     buffer_.assign(kBufferSize, '\0');
     fill_ = kHeaderSize;

@@ -67,6 +67,9 @@ public:
     // corrupt); 2 the rules or exceptions file cannot be read. The letters folder may be
     // missing: only single characters are then silent.
     int start();
+    // What stopped the last start, naming the folder or file (Windows-1252); empty when it
+    // started.
+    const std::string& startFailure() const { return startFailure_; }
     void stop();
     bool ready() const { return !buffer_.empty(); }
     void setSynthTiming(int cut, int keep, int wordPause);
@@ -123,6 +126,7 @@ private:
     std::string databaseName_{kDefaultDatabase};
     std::string lettersFolder_;
     std::string diphoneFolder_;
+    std::string startFailure_;
     std::vector<IndexEntry> index_;
     std::unique_ptr<RandomAccessFile> data_;
     std::vector<char> buffer_;  // empty while stopped

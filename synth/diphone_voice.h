@@ -19,6 +19,7 @@ public:
     void close() override { synth_.stop(); }
     void speakWords(std::string_view words) override;
     std::string databaseName() const override { return synth_.databaseName(); }
+    std::string startFailure() const override { return synth_.startFailure(); }
 
     void setSynthTiming(int cut, int keep, int wordPause) { synth_.setSynthTiming(cut, keep, wordPause); }
     // The letters folder the synthesizer uses, ending in "\".

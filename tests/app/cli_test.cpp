@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/script_loader.h"
 #include "engine/program_store.h"
 
 namespace {
@@ -41,10 +42,10 @@ protected:
         s << f.rdbuf();
         return s.str();
     }
-    // Runs a program of build/bin with ORALIX_HOME in the test's folder.
-    Outcome run(const std::string& program, const std::string& args) {
-        std::string cmd = "cd '" + dir_.string() + "' && ORALIX_HOME='" + dir_.string() + "' '" + ORALIX_BIN_DIR + "/" +
-                          program + "' " + args + " >out.txt 2>err.txt </dev/null";
+    // Runs a program of build/bin with ORALIX_HOME in the test's folder (or `home`).
+    Outcome run(const std::string& program, const std::string& args, const std::string& home = "") {
+        std::string cmd = "cd '" + dir_.string() + "' && ORALIX_HOME='" + (home.empty() ? dir_.string() : home) + "' '" +
+                          ORALIX_BIN_DIR + "/" + program + "' " + args + " >out.txt 2>err.txt </dev/null";
         Outcome r;
         int rc = std::system(cmd.c_str());
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -229,6 +230,168 @@ TEST_F(Cli, TextCommandsThroughTheExecutable) {
             EXPECT_EQ(line, c.dumpLine) << c.script;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The command line in Portuguese: the usage of each executable, and every refusal told on
+// standard error with its cause before anything runs.
+TEST_F(Cli, HelpShowsEveryOptionAndEndsNormally) {
+    for (const char* program : {"roteirix", "timbrix"}) {
+        for (const char* help : {"--help", "-h"}) {
+            Outcome r = run(program, help);
+            EXPECT_EQ(r.status, 0) << program << " " << help;
+            EXPECT_EQ(r.err, "") << program;
+            EXPECT_EQ(r.out.rfind(std::string("Uso: ") + program + " [OPÇÕES]", 0), 0u) << r.out;
+            for (const char* option : {"--window", "--terminal", "--headless", "--keys TEXTO", "--keys-file ARQUIVO",
+                                       "--audio ARQUIVO.wav", "--audio none", "--speech-log ARQUIVO",
+                                       "--screen-dump ARQUIVO", "--help", "Estado de saída: 0"})
+                EXPECT_NE(r.out.find(option), std::string::npos) << program << " lacks " << option;
+        }
+    }
+    EXPECT_NE(run("roteirix", "--help").out.find("ARQUIVO [ARGUMENTOS...]"), std::string::npos);
+}
+
+TEST_F(Cli, CommandLineAndLoadingErrorsAreToldInPortuguese) {
+    write("s.txt", "escreve mudo \"rodou\"\n");
+    write("longa.txt", "escreve mudo \"x\"\n* " + std::string(oralix::kMaxScriptLineBytes - 1, 'x') + "\n");
+    fs::create_directory(dir_ / "pasta");
+    struct Case {
+        const char* program;
+        std::string args;
+        std::string told;  // standard error holds this
+    } cases[] = {
+        {"roteirix", "--bogus s.txt", "roteirix: opção desconhecida: --bogus\nUse roteirix --help para ver as opções.\n"},
+        {"roteirix", "--headless --keys", "roteirix: a opção --keys precisa de um valor\n"},
+        {"timbrix", "--speech-log", "timbrix: a opção --speech-log precisa de um valor\n"},
+        {"roteirix", "--headless", "roteirix: falta o arquivo do script\n"},
+        {"timbrix", "--headless extra", "timbrix: argumento inesperado: extra\n"},
+        {"roteirix", "--keys a --keys-file k.txt s.txt", "--keys e --keys-file não podem ser usadas juntas"},
+        {"roteirix", "--headless --keys '{Nope}' s.txt", "roteirix: tecla desconhecida no roteiro de teclas: {Nope}\n"},
+        {"roteirix", "--headless --keys '{wait x}' s.txt", "espera inválida no roteiro de teclas: {wait x}"},
+        {"roteirix", "--headless --keys '{Enter' s.txt", "chave \"{\" sem \"}\" no roteiro de teclas"},
+        {"roteirix", "--headless --keys-file nada.txt s.txt",
+         "roteirix: não foi possível ler as teclas de nada.txt (--keys-file): não existe\n"},
+        {"roteirix", "--terminal --keys a s.txt", "--keys e --keys-file são só para o console sem tela"},
+        {"roteirix", "--headless nada.txt", "roteirix: não foi possível ler o script nada.txt: não existe\n"},
+        {"roteirix", "--headless pasta", "roteirix: não foi possível ler o script pasta: é uma pasta\n"},
+        {"roteirix", "--headless longa.txt", "roteirix: a linha 2 do script longa.txt tem 4097 caracteres; um script pode "
+                                             "ter até 5000 linhas de até 4096 caracteres, e até 20490003 bytes\n"},
+        {"roteirix", "--headless --screen-dump sem/tela.txt s.txt",
+         "roteirix: não é possível gravar sem/tela.txt (--screen-dump): não existe\n"},
+        {"timbrix", "--headless --screen-dump pasta", "timbrix: não é possível gravar pasta (--screen-dump): é uma pasta\n"},
+        {"roteirix", "--headless --speech-log sem/fala.txt s.txt", "não é possível gravar sem/fala.txt (--speech-log): não existe"},
+        {"roteirix", "--headless --audio sem/som.wav s.txt", "não é possível gravar sem/som.wav (--audio): não existe"},
+        {"roteirix", "--headless --screen-dump s.txt/tela.txt s.txt", "(--screen-dump): uma parte do caminho não é uma pasta"},
+    };
+    for (const auto& c : cases) {
+        Outcome r = run(c.program, c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out, "") << c.args << ": nothing runs";
+        EXPECT_NE(r.err.find(c.told), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "sem")) << "no folder is made for an output";
+}
+
+TEST_F(Cli, ScriptWithAByteOrderMarkRuns) {
+    // Notepad's UTF-8 starts with a byte-order mark; with or without other non-ASCII text.
+    for (std::string word : {"Olá", "Ola"}) {
+        write("bom.txt", "\xEF\xBB\xBF" "escreve mudo \"" + word + "\"\r\nescreve mudo \"fim\"\r\n");
+        Outcome r = run("roteirix", "--headless bom.txt");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, word + "\r\nfim\r\n");
+    }
+}
+
+TEST_F(Cli, ScriptsLargerThanAnyRunnableScriptAreRefusedUnread) {
+    // A regular file is judged by its size (this one is sparse: nothing is written to it), a
+    // device by what it gives: /dev/zero would otherwise be read without end.
+    std::string huge = write("grande.txt", "");
+    fs::resize_file(huge, oralix::kMaxScriptBytes + 1);
+    for (const char* script : {"grande.txt", "/dev/zero"}) {
+        Outcome r = run("roteirix", std::string("--headless ") + script);
+        EXPECT_EQ(r.status, 2) << script;
+        EXPECT_EQ(r.out, "") << script;
+        EXPECT_NE(r.err.find(std::string("não foi possível ler o script ") + script + ": é grande demais; um script pode ter até 5000 linhas"),
+                  std::string::npos)
+            << r.err;
+    }
+    fs::resize_file(huge, oralix::kMaxScriptBytes);
+    EXPECT_NE(run("roteirix", "--headless grande.txt").err.find("a linha 1 do script grande.txt tem 20490003 caracteres"),
+              std::string::npos)
+        << "read when it fits";
+}
+
+TEST_F(Cli, ASettingsFolderThatIsAFileIsToldWithItsPath) {
+    std::string file = write("casa", "não sou uma pasta");
+    write("s.txt", "escreve mudo \"rodou\"\n");
+    for (std::string program : {"roteirix", "timbrix"}) {
+        Outcome r = run(program, program == "roteirix" ? "--headless --keys '{Enter}' s.txt" : "--headless --keys '{Enter}'", file);
+        EXPECT_EQ(r.status, 2) << program;
+        EXPECT_EQ(r.out, "") << program;
+        EXPECT_EQ(r.err, program + ": a pasta de configuração do usuário " + file + " (ORALIX_HOME) não é uma pasta\n");
+    }
+    // A folder below a file cannot be made either.
+    Outcome r = run("roteirix", "--headless s.txt", file + "/dentro");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "roteirix: não é possível criar a pasta " + file + "/dentro/drive_c (o disco C: do usuário, em ORALIX_HOME): "
+                     "uma parte do caminho não é uma pasta\n");
+}
+
+TEST_F(Cli, KeyScriptRunningOutIsToldOnStandardError) {
+    const std::string told = "roteirix: o programa esperava uma tecla e as teclas do modo sem tela (--keys, --keys-file) acabaram\n";
+    write("s.txt", "le tecla k\nescreve mudo \"tecla \" k\nle tecla k\nescreve mudo \"nunca\"\n");
+    Outcome r = run("roteirix", "--headless --keys 'a' s.txt");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "tecla 000#97\r\n");
+    EXPECT_EQ(r.err, told);
+    r = run("roteirix", "--headless --keys 'ab' s.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "") << "keys enough: nothing to tell";
+    // The wait for Enter after a run-time error counts too; the status stays the error's.
+    write("s.txt", "fim\n");
+    r = run("roteirix", "--headless s.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+}
+
+// What a screen reader reads of standard output in headless mode: a menu's rows one per line
+// without their padding, and nothing again when the highlight moves; plain text as written.
+TEST_F(Cli, HeadlessOutputShowsAMenuOneRowPerLine) {
+    write("m.txt", "escreve \"Escolha: \" &\n"
+                   "menu cria 10 3 60 7\n"
+                   "menu adiciona \"um\"\nmenu adiciona \"dois\"\nmenu adiciona \"três\"\n"
+                   "menu executa n l t\n"
+                   "menu termina\n"
+                   "tela @ 1 , 10\n"
+                   "escreve mudo \"item \" n\n"
+                   "tela @ 5 , 12\n"
+                   "le x\n"
+                   "escreve mudo \"a   b  \"\n");
+    Outcome r = run("roteirix", "--headless --keys '{Down}{Down}{Up}{Enter}Ana{Enter}' --screen-dump tela.txt m.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Escolha:\r\num\r\ndois\r\ntrês\r\nitem 2\r\nAna\r\na   b  \r\n");
+    std::istringstream dump(slurp(dir_ / "tela.txt"));
+    std::string row;
+    for (int i = 0; i < 10; ++i) std::getline(dump, row);
+    EXPECT_EQ(row, "item 2");
+}
+
+TEST_F(Cli, TimbrixMenuInHeadlessOutputHasNoPaddedRows) {
+    Outcome r = run("timbrix", "--headless --keys '{Down}{Down}{Esc}'");
+    EXPECT_NE(r.status, 2) << r.err;
+    std::istringstream out(r.out);
+    std::string line;
+    int lines = 0;
+    while (std::getline(out, line)) {
+        ++lines;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        EXPECT_TRUE(line.empty() || line.back() != ' ') << "padded: [" << line << "]";
+        EXPECT_LE(line.size(), 100u) << line;
+    }
+    EXPECT_GT(lines, 3) << r.out;
 }
 
 }  // namespace

@@ -87,16 +87,21 @@ TEST_F(SoundFailuresCli, WithoutTheLettersFolderTheScriptRunsAndTheUserIsTold) {
     EXPECT_GT(r.samples, 11025u) << "the voice still speaks the words";
 }
 
+// The report names the cause and the path, so that the user can mend the installation.
 TEST_F(SoundFailuresCli, AVoiceThatCannotStartEndsWithItsOwnStatus) {
     installOnly({"letras"});
-    for (const char* keys : {"", "--keys '{Enter}'"}) {
+    const std::string cause = "pasta de difones não encontrada: " + (dir_ / "home/drive_c/oxhome/som/difones").string();
+    const std::string report = "a voz não pôde iniciar: erro 1, banco de dados de voz DIFONES2; " + cause;
+    for (std::string keys : {"", "--keys '{Enter}'"}) {
         Run r = run(keys);
         EXPECT_EQ(r.status, 4) << keys;
-        EXPECT_EQ(r.out.substr(0, 61), "Erro de inicialização: 1\r\nBanco de dados de voz: DIFONES2\r\n") << keys;
+        EXPECT_EQ(r.out.rfind("Erro de inicialização: 1\r\nBanco de dados de voz: DIFONES2\r\n" + cause + "\r\n", 0), 0u)
+            << r.out;
         EXPECT_EQ(r.out.find("Bom dia"), std::string::npos) << "the script never runs";
-        EXPECT_EQ(r.err, "roteirix: the voice cannot start: error 1, voice database DIFONES2\n");
-        EXPECT_EQ(r.log, "error: the voice cannot start: error 1, voice database DIFONES2\n"
-                         "speak: Erro de inicialização: 1\nspeak: Banco de dados de voz: DIFONES2\n");
+        std::string ranOut = keys.empty() ? "roteirix: o programa esperava uma tecla e as teclas do modo sem tela (--keys, --keys-file) acabaram\n" : "";
+        EXPECT_EQ(r.err, "roteirix: " + report + "\n" + ranOut);
+        EXPECT_EQ(r.log, "error: " + report + "\nspeak: Erro de inicialização: 1\nspeak: Banco de dados de voz: DIFONES2\nspeak: " +
+                             cause + "\n");
         EXPECT_GT(r.samples, 11025u) << "the report is spelled from the letters";
         fs::remove(dir_ / "fala.txt");
     }

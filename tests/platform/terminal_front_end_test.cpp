@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/terminal_front_end.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -100,7 +102,26 @@ TEST(TerminalFrontEnd, ShowsTheScreenTakesKeysAndGivesTheTerminalBack) {
     ASSERT_NE(leave, std::string::npos) << "the terminal is given back";
     ASSERT_NE(report, std::string::npos) << run.output;
     EXPECT_LT(leave, report) << "the report is written after the terminal is given back";
+    // The last screen stays readable in the terminal: its rows printed after it is given back.
+    size_t kept = run.output.find("Olá, terminal\r\n", leave);
+    EXPECT_NE(kept, std::string::npos) << run.output.substr(leave);
+    EXPECT_LT(kept, report);
     fs::remove_all(tmpl);
+}
+
+TEST(TerminalFrontEnd, KeptScreenIsTheVisibleTextRowByRow) {
+    using oralix::TerminalFrontEnd;
+    static TerminalFrontEnd::Grid cells;
+    auto put = [](int row, int column, std::string_view text, oralix::Rgb fg = {255, 255, 255}) {
+        for (size_t i = 0; i < text.size(); ++i) cells[row][column + static_cast<int>(i)] = {text[i], fg, {0, 0, 0}};
+    };
+    EXPECT_EQ(TerminalFrontEnd::keptScreen(cells), "") << "a blank screen leaves nothing";
+    put(1, 2, "Op\xE7\xE3o   ");
+    put(3, 0, "Senha: ");
+    put(3, 7, "segredo", {0, 0, 0});  // drawn black on black: hidden input
+    put(3, 20, "\x01");               // a control byte shows as nothing
+    put(4, 79, "x");
+    EXPECT_EQ(TerminalFrontEnd::keptScreen(cells), "\n  Opção\n\nSenha:\n" + std::string(79, ' ') + "x\n");
 }
 
 TEST(TerminalFrontEnd, RefusedWithoutATerminal) {

@@ -187,6 +187,7 @@ struct BrokenVoice : WordVoice {
     void close() override { closed = true; }
     void speakWords(std::string_view) override { ++spoken; }
     std::string databaseName() const override { return "DIFONES2"; }
+    std::string startFailure() const override { return "pasta de difones n\xE3o encontrada: /x/difones"; }
     bool closed = false;
     int spoken = 0;
 };
@@ -199,11 +200,14 @@ TEST_F(Route, AVoiceThatCannotOpenEndsTheProgram) {
     errors.clear();
     events.clear();
     EXPECT_THROW(speech->startSpeech(0, ""), VoiceCannotStart) << "even when no key can come to end the wait";
-    EXPECT_EQ(out.text_, "Erro de inicializa\xE7\xE3o: 7\r\nBanco de dados de voz: DIFONES2\r\n");
+    EXPECT_EQ(out.text_, "Erro de inicializa\xE7\xE3o: 7\r\nBanco de dados de voz: DIFONES2\r\npasta de difones n\xE3o encontrada: /x/difones\r\n");
     EXPECT_TRUE(voice.closed);
     // The report is logged and spelled from the letter recordings, not given to the voice.
-    EXPECT_EQ(errors, std::vector<std::string>{"error: the voice cannot start: error 7, voice database DIFONES2"});
-    EXPECT_EQ(lines, (std::vector<std::string>{"speak: Erro de inicializa\xC3\xA7\xC3\xA3o: 7", "speak: Banco de dados de voz: DIFONES2"}));
+    // The cause names the path.
+    EXPECT_EQ(errors, std::vector<std::string>{"error: a voz n\xC3\xA3o p\xC3\xB4" "de iniciar: erro 7, banco de dados de voz DIFONES2; "
+                                               "pasta de difones n\xC3\xA3o encontrada: /x/difones"});
+    EXPECT_EQ(lines, (std::vector<std::string>{"speak: Erro de inicializa\xC3\xA7\xC3\xA3o: 7", "speak: Banco de dados de voz: DIFONES2",
+                                               "speak: pasta de difones n\xC3\xA3o encontrada: /x/difones"}));
     EXPECT_EQ(voice.spoken, 0);
     Events spelled(events.begin(), events.begin() + 4);
     EXPECT_EQ(spelled, (Events{"_69", "_114", "_114", "_111"})) << "E r r o";
