@@ -145,9 +145,15 @@ std::string Console::readConsoleLine(size_t capacity) {
 std::string Console::screenDump() const {
     std::string out;
     for (int r = 0; r < Screen::kRows; ++r) {
-        std::string_view row = screen_.rowText(r);
+        // Text drawn in its own background colour (a password being typed) is not visible on
+        // the screen, so it stays out of the dump as well.
+        std::string row(screen_.rowText(r));
+        for (int c = 0; c < Screen::kColumns; ++c) {
+            uint8_t attr = screen_.attrAt(c + 1, r + 1);
+            if (screen_.colour(attr & 15) == screen_.colour(attr >> 4)) row[static_cast<size_t>(c)] = ' ';
+        }
         size_t end = row.find_last_not_of(' ');
-        out += cp1252ToUtf8(row.substr(0, end == std::string_view::npos ? 0 : end + 1));
+        out += cp1252ToUtf8(std::string_view(row).substr(0, end == std::string::npos ? 0 : end + 1));
         out += '\n';
     }
     return out;

@@ -204,6 +204,8 @@ TEST_F(Cli, TextCommandsThroughTheExecutable) {
         {"le tecla k\nescreve mudo k\n", "{Ctrl+Right}", 0, "010#0#116\r\n", "char: 0\n", 0, ""},
         {"le mudo $opcao &\nescreve mudo $opcao\n", "{Enter}", 0, "#13\r\n", "", 0, ""},
         {"le senha s\nescreve mudo \"[\" s \"]\"\n", "abc{Enter}", 0, "\r\n[abc]\r\n", "", 0, ""},
+        // The password is drawn in its own background colour: the screen dump does not show it.
+        {"le senha s\n", "abc{Enter}", 0, "\r\n", "", 1, ""},
         {"abre #1 \"t.txt\" &\nescreve #1 \"um\"\nfecha #1\nabre #1 \"t.txt\"\nle #1 v\nseja v \"x\"\nle #1 v\n"
          "checa s\nescreve mudo \"[\" v \"] \" s\n",
          "", 0, "[] 1\r\n", "", 0, ""},
