@@ -33,10 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// Thirty lines in colours 2-15, each visible on the blue background, then a prompt and a read.
 constexpr const char* kLinesScript =
     "fundo 1\n"
     "repete i 30\n"
-    "    cor (i - (i / 15) * 15 + 1)\n"
+    "    cor (i - (i / 14) * 14 + 2)\n"
     "    escreve mudo \"linha \" i \" de trinta\"\n"
     "fim repete\n"
     "cor 14\n"
