@@ -26,6 +26,6 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     std::vector<std::string> args;
-    for (const auto& a : options->positional) args.push_back(isValidUtf8(a) ? utf8ToCp1252(a) : a);
+    for (const auto& a : options->positional) args.push_back(cp1252FromEither(a));
     return runProgram(*options, readEnvironment(), "roteirix", args, lines);
 }

@@ -15,11 +15,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::vector<std::string> splitScript(std::string_view bytes) {
     if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) bytes.remove_prefix(kByteOrderMark.size());
-    std::string converted;
-    if (hasNonAscii(bytes) && isValidUtf8(bytes)) {
-        converted = utf8ToCp1252(bytes);
-        bytes = converted;
-    }
+    std::string converted = cp1252FromEither(bytes);
+    bytes = converted;
     std::vector<std::string> lines;
     while (!bytes.empty()) {
         size_t end = bytes.find('\n');

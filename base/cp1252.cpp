@@ -107,4 +107,12 @@ std::string utf8ToCp1252(std::string_view text) {
     return out;
 }
 
+std::string utf8FromEither(std::string_view text) {
+    return isValidUtf8(text) ? std::string(text) : cp1252ToUtf8(text);
+}
+
+std::string cp1252FromEither(std::string_view text) {
+    return isValidUtf8(text) ? utf8ToCp1252(text) : std::string(text);
+}
+
 }  // namespace oralix

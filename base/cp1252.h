@@ -23,4 +23,9 @@ bool hasNonAscii(std::string_view text);
 // Malformed sequences are taken byte by byte.
 std::string utf8ToCp1252(std::string_view text);
 
+// Text from outside that may come in either encoding (arguments, other programs' output, files
+// written by either side): well-formed UTF-8 is taken as UTF-8, anything else as Windows-1252.
+std::string utf8FromEither(std::string_view text);
+std::string cp1252FromEither(std::string_view text);
+
 }  // namespace oralix

@@ -252,8 +252,7 @@ std::string ProcessLauncher::readPipe(int fd) {
     size_t zero = buf.find('\0');
     if (zero != std::string::npos) buf.resize(zero);
     // Our texts are Windows-1252; the child's UTF-8 comes across as such.
-    if (hasNonAscii(buf) && isValidUtf8(buf)) return utf8ToCp1252(buf);
-    return buf;
+    return cp1252FromEither(buf);
 }
 
 std::string ProcessLauncher::readChildOutput() {

@@ -96,7 +96,7 @@ int DiphoneSynth::start() {
     auto fail = [this](int result, std::string_view what, const std::string& name) {
         std::string path = env_.hostPath(name);
         stop();
-        startFailure_ = std::string(what) + ": " + (isValidUtf8(path) ? utf8ToCp1252(path) : path);
+        startFailure_ = std::string(what) + ": " + cp1252FromEither(path);
         return result;
     };
     if (!isDirectory(env_.hostPath(diphones))) return fail(kDatabaseError, "pasta de difones n\xE3o encontrada", diphones);

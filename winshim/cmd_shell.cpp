@@ -22,7 +22,6 @@ constexpr std::string_view kEchoOn = "ECHO est\xE1 ativado.";
 constexpr std::string_view kEchoOff = "ECHO est\xE1 desativado.";
 constexpr std::string_view kNoLabel = "O sistema n\xE3o pode encontrar o r\xF3tulo do arquivo em lotes especificado - ";
 
-std::string asUtf8(std::string_view text) { return isValidUtf8(text) ? std::string(text) : cp1252ToUtf8(text); }
 std::string shown(std::string_view utf8) { return utf8ToCp1252(utf8); }
 
 bool isWordDelimiter(char c) {
@@ -71,7 +70,7 @@ void CmdShell::say(const ShellHandles& h, std::string_view cp1252Line, bool toEr
 std::string CmdShell::expand(std::string_view line) const {
     auto lookup = [this](std::string_view name) -> std::optional<std::string> {
         if (equalsUpper(name, "ERRORLEVEL")) return decimal(errorLevel_);
-        if (equalsUpper(name, "CD")) return asUtf8(drives_.workingDir());
+        if (equalsUpper(name, "CD")) return utf8FromEither(drives_.workingDir());
         std::string n(name);
         if (auto v = environmentValue(n.c_str())) return v;
         return environmentValue(upperCase(n).c_str());
@@ -80,7 +79,7 @@ std::string CmdShell::expand(std::string_view line) const {
     return expandCmdVariables(line, lookup, batch_ != nullptr, batch_ ? batch_->args : kNoArgs);
 }
 
-int CmdShell::runLine(std::string_view line) { return runParsedLine(asUtf8(line)); }
+int CmdShell::runLine(std::string_view line) { return runParsedLine(utf8FromEither(line)); }
 
 int CmdShell::runParsedLine(std::string_view line) {
     if (isComment(line)) return errorLevel_;
@@ -196,7 +195,7 @@ int CmdShell::runBuiltin(std::string_view word, std::string_view rest, const She
     if (equalsUpper(word, "CD") || equalsUpper(word, "CHDIR")) {
         if (startsWithUpper(arg, "/D") && (arg.size() == 2 || isTrimmable(arg[2]))) arg = trim(arg.substr(2));
         if (arg.empty()) {
-            say(h, shown(asUtf8(drives_.workingDir())));
+            say(h, shown(utf8FromEither(drives_.workingDir())));
             return 0;
         }
         auto words = splitCmdWords(arg);
@@ -322,7 +321,7 @@ int CmdShell::runBatch(const std::string& hostPath, const std::vector<std::strin
     Batch b;
     b.args = args;
     if (b.args.empty()) b.args.push_back(hostPath);
-    std::string text = asUtf8(bytes);
+    std::string text = utf8FromEither(bytes);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -340,7 +339,7 @@ int CmdShell::runBatch(const std::string& hostPath, const std::vector<std::strin
         std::string_view line = trimLeft(b.lines[b.next++]);
         if (line.empty() || line[0] == ':') continue;
         if (echoOn_ && line[0] != '@') {
-            writeAll(handles_.out, "\r\n" + shown(asUtf8(drives_.workingDir())) + ">" + shown(expand(line)) + "\r\n");
+            writeAll(handles_.out, "\r\n" + shown(utf8FromEither(drives_.workingDir())) + ">" + shown(expand(line)) + "\r\n");
         }
         runParsedLine(line);
     }

@@ -43,7 +43,6 @@ constexpr std::string_view kUsage =
     "A chave \xE9 HKEY_CURRENT_USER\\... (ou HKCU\\...). Tipos: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ,\r\n"
     "REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE.\r\n";
 
-std::string asUtf8(const std::string& arg) { return isValidUtf8(arg) ? arg : cp1252ToUtf8(arg); }
 std::string shown(std::string_view utf8) { return utf8ToCp1252(utf8); }
 
 // The arguments after the operation word: names and switches ("/x" or "-x", any case).
@@ -64,7 +63,7 @@ bool parseArguments(const std::vector<std::string>& args, const Grammar& g, Argu
         bool isSwitch = a.size() > 1 && (a[0] == '/' || a[0] == '-');
         if (!isSwitch) {
             if (out.names.size() >= g.names) return false;
-            out.names.push_back(asUtf8(a));
+            out.names.push_back(utf8FromEither(a));
             continue;
         }
         std::string name = upperCase(std::string_view(a).substr(1));
@@ -72,7 +71,7 @@ bool parseArguments(const std::vector<std::string>& args, const Grammar& g, Argu
         if (out.switches.count(name)) return false;
         if (g.withValue.count(name)) {
             if (i + 1 >= args.size()) return false;
-            out.switches[name] = asUtf8(args[++i]);
+            out.switches[name] = utf8FromEither(args[++i]);
         } else if (g.flags.count(name)) {
             out.switches[name] = "";
         } else {

@@ -245,7 +245,7 @@ bool decodeRegFileBytes(std::string_view bytes, std::string& utf8, RegFileError&
         return true;
     }
     if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) bytes.remove_prefix(3);
-    utf8 = isValidUtf8(bytes) ? std::string(bytes) : cp1252ToUtf8(bytes);
+    utf8 = utf8FromEither(bytes);
     return true;
 }
 

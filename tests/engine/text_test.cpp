@@ -106,5 +106,23 @@ TEST(Cp1252, RecognisesWellFormedUtf8) {
     EXPECT_FALSE(hasNonAscii("abc"));
 }
 
+// Text that may arrive in either encoding reaches the same text in each.
+TEST(Cp1252, TextInEitherEncoding) {
+    struct Case {
+        const char* in;
+        const char* utf8;
+        const char* cp1252;
+    } cases[] = {
+        {"can\xC3\xA7\xC3\xA3o", "can\xC3\xA7\xC3\xA3o", "can\xE7\xE3o"},  // UTF-8
+        {"can\xE7\xE3o", "can\xC3\xA7\xC3\xA3o", "can\xE7\xE3o"},            // Windows-1252
+        {"plain", "plain", "plain"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8FromEither(c.in), c.utf8) << c.in;
+        EXPECT_EQ(cp1252FromEither(c.in), c.cp1252) << c.in;
+    }
+}
+
 }  // namespace
 }  // namespace oralix
