@@ -307,6 +307,32 @@ TEST_F(Cli, ScriptWithAByteOrderMarkRuns) {
     }
 }
 
+TEST_F(Cli, NestedBlocksRunAsWrittenThroughTheExecutable) {
+    // Two ENQUANTO loops, one inside the other, and a SE in the SENÃO part of a SE: each end
+    // line closes its own block.
+    write("ninho.txt",
+          "seja i 0\n"
+          "enquanto i < 2\n"
+          "    soma i 1\n"
+          "    seja j 0\n"
+          "    enquanto j < 2\n"
+          "        soma j 1\n"
+          "        escreve mudo i \".\" j\n"
+          "    fim enquanto\n"
+          "fim enquanto\n"
+          "se i = 0\n"
+          "    escreve mudo \"nunca\"\n"
+          "sen\xC3\xA3o\n"
+          "    se i = 2\n"
+          "        escreve mudo \"dois\"\n"
+          "    fim se\n"
+          "    escreve mudo \"depois\"\n"
+          "fim se\n");
+    Outcome r = run("roteirix", "--headless --audio none ninho.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1.1\r\n1.2\r\n2.1\r\n2.2\r\ndois\r\ndepois\r\n");
+}
+
 TEST_F(Cli, ScriptsLargerThanAnyRunnableScriptAreRefusedUnread) {
     // A regular file is judged by its size (this one is sparse: nothing is written to it), a
     // device by what it gives: /dev/zero would otherwise be read without end.
