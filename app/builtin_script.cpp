@@ -98,19 +98,21 @@ concatena $arquivoesquema $ii
 concatena $arquivoesquema "_"
 concatena $arquivoesquema $ss
 concatena $arquivoesquema ".reg"
-seja $comando "reg export HKEY_CURRENT_USER\AppEvents "
+seja $comando "cmd /c chcp 1252 && reg export HKEY_CURRENT_USER\AppEvents "
 concatena $comando $arquivoesquema
-concatena $comando " /y"
-executa $comando &&
-existeprog "reg.exe" x
-enquanto x = 1
-    espera ms 500
-    existeprog "reg.exe" x
-fim enquanto
+concatena $comando " /y >snresult 2>&1"
+chama @executacmd
 busca b $arquivoesquema
 se b = ""
     escreve "Não consegui salvar o esquema atual."
     escreve "Comando reg falhou."
+    seja k 1
+    chama @lesnresult
+    se $result *=* "localizar a chave"
+        escreve "Nenhum som foi atribuído ainda: não há esquema para salvar."
+    senão
+        se $result <> "" escreve $result
+    fim se
 senão
     escreve "Esquema de som atual salvo no arquivo de registro"
     escreve $arquivoesquema

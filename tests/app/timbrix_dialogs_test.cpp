@@ -113,7 +113,7 @@ TEST_F(Timbrix, AfterADialogTheMainMenuComesBackOnItsFirstItem) {
     struct Case {
         std::string keys, last;  // the dialog, and the last thing it says
     } cases[] = {
-        {"{Down}{Enter}", "Comando reg falhou."},
+        {"{Down}{Enter}", "Nenhum som foi atribu\xC3\xAD" "do ainda: n\xC3\xA3o h\xC3\xA1 esquema para salvar."},
         {"{Down}{Down}{Enter}n", "Nada foi alterado."},
         {"r{Esc}", "Nada foi alterado."},
         {kToLoad + "{Esc}", "Informe o nome do arquivo de registro a carregar"},

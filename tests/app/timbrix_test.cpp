@@ -147,6 +147,19 @@ TEST_F(Timbrix, SavedSchemeIsReloadedAfterAChange) {
     EXPECT_NE(missing.out.find("Arquivo n\xC3\xA3o encontrado."), std::string::npos) << missing.out;
 }
 
+TEST_F(Timbrix, SavingBeforeAnySoundWasAssignedSaysWhyNothingWasSaved) {
+    // A fresh store has no sound events at all: reg export finds no key, and the user hears why.
+    TimbrixOutcome r = timbrix("s" + kLeave);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.spokenAfter("N\xC3\xA3o consegui salvar o esquema atual."), "Comando reg falhou.") << r.speech;
+    EXPECT_EQ(r.spokenAfter("Comando reg falhou."),
+              "Nenhum som foi atribu\xC3\xAD" "do ainda: n\xC3\xA3o h\xC3\xA1 esquema para salvar.")
+        << r.speech;
+    EXPECT_FALSE(r.said("Esquema de som atual salvo no arquivo de registro")) << r.speech;
+    fs::path schemes = home_ / "drive_c" / "oxhome" / "timbrix" / "esquemas";
+    EXPECT_TRUE(!fs::exists(schemes) || fs::is_empty(schemes));
+}
+
 TEST_F(Timbrix, LeavingAsksUntilAnsweredAndMenuKeysChooseOptions) {
     // Escape in the main menu asks; x repeats the question; N returns to the menu; S leaves.
     TimbrixOutcome r = timbrix("{Esc}xN{Esc}S");
