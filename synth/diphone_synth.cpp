@@ -268,6 +268,8 @@ bool DiphoneSynth::playName(const std::string& name, int t, double x) {
         return false;
     }
     char last = name.back();
+    bool byParts = isUnitVowel(last) || (endsWith(name, "CIRC") && name.size() >= 7) || endsWith(name, "TIL");
+    if (byParts && fallbackUnitObserver) fallbackUnitObserver(name);
     if (isUnitVowel(last)) {
         playName(name.substr(0, name.size() - 1), t, 0.9 * x);
         playName(std::string("$") + last, t, x);

@@ -92,6 +92,8 @@ public:
     // Told of every unit name that could not be played, not even through its fallbacks
     // (used to check that a database covers what the rules produce).
     std::function<void(const std::string& name)> missingUnitObserver;
+    // Told of every unit name the database lacks that is played through its parts instead.
+    std::function<void(const std::string& name)> fallbackUnitObserver;
     // Told of a letter recording (its host path) that is there but cannot be read, and why.
     std::function<void(const std::string& path, const std::string& reason)> unreadableLetter;
 
