@@ -118,6 +118,8 @@ int runVoiceCoverageTool(const std::vector<std::string>& args, Files& files, std
         err << "voice_coverage: cannot read the word list " << list << ": " << error << '\n';
         return 2;
     }
+    // Debian's list is UTF-8; an older or hand-made one may be ISO-8859-1.
+    words = cp1252FromEither(words);
     SynthEnvironment env;
     env.readSetting = [sound](std::string_view, std::string_view key) {
         return sound + (key == "dirLetras" ? "/letras" : "/difones");

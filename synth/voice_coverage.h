@@ -38,7 +38,7 @@ VoiceCoverage measureVoiceCoverage(DiphoneSynth& synth, std::string_view wordLis
 void writeVoiceCoverage(const VoiceCoverage& coverage, std::ostream& out);
 
 // The voice_coverage command: [WORDLIST] [--data SOUND_FOLDER] (the folder holding difones/
-// and letras/). 0 when measured, 2 on a usage error or an unreadable list or voice.
+// and letras/). The list may be UTF-8 or ISO-8859-1. 0 when measured, 2 on a usage error or an unreadable list or voice.
 int runVoiceCoverageTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
                          std::ostream& out, std::ostream& err);
 

@@ -132,22 +132,25 @@ TEST_F(VoiceData, DatabaseHoldsEveryUnitTheRulesAskFor) {
     EXPECT_TRUE(missing.empty()) << list;
 }
 
-// The coverage command over a small list in the list's own encoding (ISO-8859-1): a dropped
+// The coverage command over a small list, in UTF-8 (Debian's list) and in ISO-8859-1: a dropped
 // unit, one played through its parts, a word without stress, and the figure on the last line.
 TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
     oralix::testing::TempHome home;
     std::string list = (home.dir() / "words").string();
-    oralix::testing::TempHome::write(list, "casa\nCarla\r\ndengue\n\naia\n\xEDmpar\n");
-    std::ostringstream out, err;
-    ASSERT_EQ(runVoiceCoverageTool({list, "--data", folder.parent_path().string()}, *files, "", out, err), 0) << err.str();
-    std::string report = out.str();
-    EXPECT_NE(report.find("  $kArl  1 words: Carla\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("  $Im  1 words: \xC3\xADmpar\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("  $Aia  1 words: aia\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("stressless words: 1: dengue\n"), std::string::npos) << report;
-    EXPECT_NE(report.find("words: 5; words played through unit parts: 2 (40.00 %)\n"), std::string::npos) << report;
-    EXPECT_TRUE(report.ends_with("\nmissing-unit words: 2 (40.00 %); stressless words: 1 (20.00 %)\n")) << report;
-    EXPECT_TRUE(err.str().empty()) << err.str();
+    for (const char* impar : {"\xC3\xADmpar", "\xEDmpar"}) {
+        SCOPED_TRACE(impar);
+        oralix::testing::TempHome::write(list, std::string("casa\nCarla\r\ndengue\n\naia\n") + impar + "\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(runVoiceCoverageTool({list, "--data", folder.parent_path().string()}, *files, "", out, err), 0) << err.str();
+        std::string report = out.str();
+        EXPECT_NE(report.find("  $kArl  1 words: Carla\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("  $Im  1 words: \xC3\xADmpar\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("  $Aia  1 words: aia\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("stressless words: 1: dengue\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("words: 5; words played through unit parts: 2 (40.00 %)\n"), std::string::npos) << report;
+        EXPECT_TRUE(report.ends_with("\nmissing-unit words: 2 (40.00 %); stressless words: 1 (20.00 %)\n")) << report;
+        EXPECT_TRUE(err.str().empty()) << err.str();
+    }
 
     std::ostringstream out2, err2;
     EXPECT_EQ(runVoiceCoverageTool({(home.dir() / "none").string(), "--data", folder.parent_path().string()}, *files, "",
