@@ -40,8 +40,12 @@ std::string join(const std::string& folder, std::string_view name) {
 }
 
 std::string partToHost(std::string_view part, DriveMap::Text text) {
-    bool host = text == DriveMap::Text::Host || (text == DriveMap::Text::Either && isValidUtf8(part));
-    return host ? std::string(part) : cp1252ToUtf8(part);
+    switch (text) {
+    case DriveMap::Text::Host: return std::string(part);
+    case DriveMap::Text::Either: return utf8FromEither(part);
+    case DriveMap::Text::Program: break;
+    }
+    return cp1252ToUtf8(part);
 }
 
 // Adds the components of a name to `parts`: "." is dropped, ".." removes the last one (never
@@ -120,7 +124,7 @@ void DriveMap::prepareDrive(int drive) const {
     if (drive != kDriveC || driveCPrepared_) return;
     driveCPrepared_ = true;
     const std::string& root = drives_[kDriveC];
-    if (!makeDirectories(root)) return;
+    if (createFolders(root) != 0) return;
     // The installation's recorded sounds appear as C:\oxhome\som, read-only and shared; what
     // the user writes elsewhere in C: stays in the user's own folder.
     if (dataFolder_.empty()) return;
@@ -129,7 +133,7 @@ void DriveMap::prepareDrive(int drive) const {
     std::string link = resolve(root, {"oxhome", "som"});
     if (pathExists(link)) return;
     std::string oxhome = resolve(root, {"oxhome"});
-    if (makeDirectories(oxhome)) makeSymbolicLink(sounds, join(oxhome, "som"));
+    if (createFolders(oxhome) == 0) makeSymbolicLink(sounds, join(oxhome, "som"));
 }
 
 std::string DriveMap::hostText(std::string_view programText) { return cp1252ToUtf8(programText); }

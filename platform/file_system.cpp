@@ -108,8 +108,6 @@ int makeDirectory(const std::string& path) {
     return ::mkdir(path.c_str(), 0755) == 0 ? 0 : lastError();
 }
 
-bool makeDirectories(const std::string& path) { return createFolders(path) == 0; }
-
 int createFolders(const std::string& path) {
     if (path.empty()) return ENOENT;
     if (isDirectory(path)) return 0;

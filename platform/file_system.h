@@ -51,10 +51,8 @@ int removeFile(const std::string& path);
 // Renames or moves a file or folder; fails (EEXIST) rather than replace an existing target.
 int renameNoReplace(const std::string& from, const std::string& to);
 int makeDirectory(const std::string& path);
-// Creates the folder and every missing folder above it; false when one cannot be made.
-bool makeDirectories(const std::string& path);
-// The same, telling why: 0 or the error number of the first folder that cannot be made
-// (ENOTDIR when a file stands where a folder must be).
+// Creates the folder and every missing folder above it: 0, or the error number of the first
+// folder that cannot be made (ENOTDIR when a file stands where a folder must be).
 int createFolders(const std::string& path);
 // 0 when a file can be created or replaced at `path` (its folder exists and may be written, and
 // the path is not a folder), else the error number that would stop it.

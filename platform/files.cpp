@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -52,28 +53,10 @@ private:
 class PosixFiles : public Files {
 public:
     bool readFile(const std::string& path, std::string& out, std::string& error) override {
-        UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd.valid()) {
+        if (int e = readFileAtMost(path, std::numeric_limits<size_t>::max(), out); e != 0) {
+            errno = e;
             error = reason(path);
             return false;
-        }
-        struct stat st{};
-        if (fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            errno = EISDIR;
-            error = reason(path);
-            return false;
-        }
-        out.clear();
-        char buf[65536];
-        for (;;) {
-            ssize_t n = ::read(fd.get(), buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                error = reason(path);
-                return false;
-            }
-            if (n == 0) break;
-            out.append(buf, static_cast<size_t>(n));
         }
         return true;
     }

@@ -268,15 +268,20 @@ bool DiphoneSynth::playName(const std::string& name, int t, double x) {
         return false;
     }
     char last = name.back();
-    bool byParts = isUnitVowel(last) || (endsWith(name, "CIRC") && name.size() >= 7) || endsWith(name, "TIL");
-    if (byParts && fallbackUnitObserver) fallbackUnitObserver(name);
+    // A unit the database lacks is played through its parts when it has them.
+    auto playedByParts = [&] {
+        if (fallbackUnitObserver) fallbackUnitObserver(name);
+    };
     if (isUnitVowel(last)) {
+        playedByParts();
         playName(name.substr(0, name.size() - 1), t, 0.9 * x);
         playName(std::string("$") + last, t, x);
     } else if (endsWith(name, "CIRC") && name.size() >= 7) {
+        playedByParts();
         playName(name.substr(0, name.size() - 5), t, 0.9 * x);
         playName("$" + name.substr(name.size() - 5), t, x);
     } else if (endsWith(name, "TIL")) {
+        playedByParts();
         std::string b = name.substr(0, name.size() - 3);
         char bl = b.empty() ? '\0' : asciiUpperChar(b.back());
         if (bl == 'I' || bl == 'U') playName(b, t, 0.9 * x);
