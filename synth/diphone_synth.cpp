@@ -137,12 +137,17 @@ void DiphoneSynth::speakPhonemes(std::string_view s) {
     fill_ = kHeaderSize;
     stress_ = 1;
     cutShort_ = false;
+    last_ = 0;
+    played_ = 0;
+    segment_ = 0;
+    tailSize_ = 0;
     size_t pos = 0;
     while (pos < s.size() && !cutShort_) {
         std::string chunk = nextChunk(s, pos);
         playChunk(chunk, 1.0);
         if (pos < s.size() && pos >= 1 && s[pos - 1] != ' ') appendSilence(wordPause_);
     }
+    fadeOutEnd();
     flush();
 }
 
@@ -304,7 +309,18 @@ bool DiphoneSynth::playDatabaseUnit(const std::string& name, int t, double x) {
         if (n < keep_) n = std::min<long>(e->length, keep_);
     }
     auto count = static_cast<size_t>(std::max(0.0, static_cast<double>(n) * x + 1e-9));  // 0.6 and 0.9 are not exact
-    appendFromData(static_cast<uint64_t>(e->offset), count);
+    if (count == 0 || cutShort_) return true;
+    // A unit played short is read on a little further: the next piece of sound is cross-faded
+    // from how it would have gone on.
+    size_t want = std::min<size_t>(e->length, count + kJoinSamples);
+    unit_.resize(want);
+    long got = data_ ? data_->readAt(static_cast<uint64_t>(e->offset), unit_.data(), want) : -1;
+    if (got <= 0) return true;  // the data file ends early: the rest of the unit is missing
+    auto have = static_cast<size_t>(got);
+    size_t play = std::min(have, count);
+    appendSegment(unit_.data(), play);
+    for (size_t i = play; i < have; ++i) tail_[i - play] = static_cast<unsigned char>(unit_[i]) - 128;
+    tailSize_ = have - play;
     return true;
 }
 
@@ -325,50 +341,88 @@ bool DiphoneSynth::playLetterSound(const std::string& name) {
     if (!recording.complete && unreadableLetter) unreadableLetter(path, "the data chunk is cut short");
     size_t count = recording.samples.size() % 65536;  // the length is taken as a 16-bit value
     if (count == 0) return false;
-    appendBytes(recording.samples.data(), count);
+    appendSegment(recording.samples.data(), count);
     return true;
 }
 
 void DiphoneSynth::appendSilence(int n) {
     char block[100];
     std::memset(block, 128, sizeof block);
-    for (int i = 0; i < n / 100 && !cutShort_; ++i) appendBytes(block, sizeof block);
+    for (int i = 0; i < n / 100 && !cutShort_; ++i) {
+        if (i == 0) appendSegment(block, sizeof block);
+        else appendBytes(block, sizeof block);
+    }
 }
 
 void DiphoneSynth::appendNoise() {
     std::uniform_int_distribution<int> value(88, 167);
     char samples[kNoiseSamples];
     for (char& s : samples) s = static_cast<char>(value(noise_));
-    appendBytes(samples, sizeof samples);
+    appendSegment(samples, sizeof samples);
 }
 
-void DiphoneSynth::appendFromData(uint64_t offset, size_t count) {
-    // Largest piece that fits in an empty buffer.
+void DiphoneSynth::appendBytes(const char* bytes, size_t count, std::string_view head) {
     const size_t capacity = kBufferSize - kHeaderSize - 1;
-    while (count > 0 && !cutShort_) {
-        makeRoom(std::min(count, capacity));
+    size_t done = 0;
+    while (done < count && !cutShort_) {
+        makeRoom(std::min(count - done, capacity));
         if (cutShort_) return;
-        size_t piece = std::min(count, kBufferSize - 1 - fill_);
-        long got = data_ ? data_->readAt(offset, buffer_.data() + fill_, piece) : -1;
-        if (got <= 0) return;  // the data file ends early: the rest of the unit is missing
-        fill_ += static_cast<size_t>(got);
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-        if (static_cast<size_t>(got) < piece) return;
-    }
-}
-
-void DiphoneSynth::appendBytes(const char* bytes, size_t count) {
-    const size_t capacity = kBufferSize - kHeaderSize - 1;
-    while (count > 0 && !cutShort_) {
-        makeRoom(std::min(count, capacity));
-        if (cutShort_) return;
-        size_t piece = std::min(count, kBufferSize - 1 - fill_);
-        std::memcpy(buffer_.data() + fill_, bytes, piece);
+        size_t piece = std::min(count - done, kBufferSize - 1 - fill_);
+        char* to = buffer_.data() + fill_;
+        // The smoothed head stands for the first bytes.
+        size_t fromHead = done < head.size() ? std::min(piece, head.size() - done) : 0;
+        if (fromHead > 0) std::memcpy(to, head.data() + done, fromHead);
+        std::memcpy(to + fromHead, bytes + done + fromHead, piece - fromHead);
         fill_ += piece;
-        bytes += piece;
-        count -= piece;
+        played_ += piece;
+        segment_ += piece;
+        done += piece;
+        last_ = static_cast<unsigned char>(buffer_[fill_ - 1]) - 128;
     }
+}
+
+void DiphoneSynth::appendSegment(const char* bytes, size_t count) {
+    if (count == 0 || cutShort_) return;
+    if (joinObserver) joinObserver(played_);
+    segment_ = 0;
+    // The head is at most half the piece, so that a short piece keeps some of its own sound.
+    size_t head = std::min(kJoinSamples, std::max<size_t>(count / 2, 1));
+    int smoothed[kJoinSamples];
+    for (size_t i = 0; i < head; ++i) smoothed[i] = static_cast<unsigned char>(bytes[i]) - 128;
+    // Cross-fade from the rest of a cut unit: its waveform goes on under the new one.
+    size_t fade = std::min(head, tailSize_);
+    for (size_t i = 0; i < fade; ++i) {
+        auto w = static_cast<int>(i + 1);
+        auto m = static_cast<int>(fade + 1);
+        smoothed[i] = (tail_[i] * (m - w) + smoothed[i] * w) / m;
+    }
+    tailSize_ = 0;
+    // A decaying offset: the first sample continues the last one played, the step is spread
+    // over the head.
+    int step = last_ - smoothed[0];
+    char out[kJoinSamples];
+    auto h = static_cast<int>(head);
+    for (size_t i = 0; i < head; ++i) {
+        int v = smoothed[i] + step * (h - static_cast<int>(i)) / h;
+        out[i] = static_cast<char>(std::clamp(v, -128, 127) + 128);
+    }
+    appendBytes(bytes, count, std::string_view(out, head));
+}
+
+void DiphoneSynth::fadeOutEnd() {
+    if (cutShort_ || played_ == 0) return;
+    if (joinObserver) joinObserver(played_);
+    // Within this buffer and in the second half of the last piece, away from its smoothed head.
+    size_t n = std::min({kJoinSamples, segment_ / 2, fill_ - kHeaderSize});
+    if (n == 0) return;
+    char* end = buffer_.data() + fill_;
+    auto total = static_cast<int>(n);
+    for (int i = 0; i < total; ++i) {
+        char& c = end[i - total];
+        int v = static_cast<unsigned char>(c) - 128;
+        c = static_cast<char>(v * (total - 1 - i) / total + 128);
+    }
+    last_ = 0;
 }
 
 void DiphoneSynth::makeRoom(size_t n) {

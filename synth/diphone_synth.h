@@ -49,6 +49,10 @@ public:
     static constexpr size_t kMaxChunk = 40;
     static constexpr size_t kMaxUnitName = 12;
     static constexpr size_t kNoiseSamples = 300;
+    // Samples (3 ms) over which a join is smoothed: the head of every piece of sound is
+    // cross-faded from the rest of a cut unit and carries a decaying offset that removes the
+    // step from the last sample played.
+    static constexpr size_t kJoinSamples = 33;
 
     // Start results.
     static constexpr int kReady = 0;
@@ -94,6 +98,10 @@ public:
     std::function<void(const std::string& name)> missingUnitObserver;
     // Told of every unit name the database lacks that is played through its parts instead.
     std::function<void(const std::string& name)> fallbackUnitObserver;
+    // Told of every join, by its sample position within the utterance: the start of each
+    // unit, letter sound, silence or noise (0 for the first) and the end of the utterance,
+    // where silence follows. The checker of joins looks there for clicks.
+    std::function<void(size_t position)> joinObserver;
     // Told of a letter recording (its host path) that is there but cannot be read, and why.
     std::function<void(const std::string& path, const std::string& reason)> unreadableLetter;
 
@@ -113,9 +121,12 @@ private:
     bool playLetterSound(const std::string& name);
     void appendSilence(int n);
     void appendNoise();
-    // Appends samples read from the data file, in pieces when they exceed the buffer.
-    void appendFromData(uint64_t offset, size_t count);
-    void appendBytes(const char* bytes, size_t count);
+    void appendBytes(const char* bytes, size_t count, std::string_view head = {});
+    // Appends a piece of sound whose start is a join: its head is smoothed towards the last
+    // sample played (and cross-faded from the rest of a cut unit).
+    void appendSegment(const char* bytes, size_t count);
+    // Fades the end of the utterance out, so that the silence after it does not click.
+    void fadeOutEnd();
     void makeRoom(size_t n);
     void flush();
 
@@ -135,6 +146,14 @@ private:
     size_t fill_ = kHeaderSize;
     int stress_ = 1;
     bool cutShort_ = false;
+
+    // Join state of the utterance, kept across buffer flushes.
+    int last_ = 0;                    // the last sample played, centred (0 is silence)
+    size_t played_ = 0;               // samples of the utterance so far
+    size_t segment_ = 0;              // samples of the piece of sound being played
+    int tail_[kJoinSamples] = {};     // how a cut unit would have gone on (centred)
+    size_t tailSize_ = 0;
+    std::vector<char> unit_;          // the unit being read
 
     int cut_ = 400;
     int keep_ = 0;

@@ -3,6 +3,7 @@
 // noise and buffers played in pieces; and the voice that joins it to the translator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -88,35 +89,52 @@ protected:
         write("letras/_" + std::to_string(code) + ".wav", pcmWaveHeader(11025, 8, 1, static_cast<uint32_t>(samples.size())) + samples);
     }
 
-    // The samples played, as runs: unit name (or "_" silence, "N" noise) and length.
-    std::string heard(bool noiseOnly = false) const {
-        std::string out;
-        std::string last;
-        size_t run = 0;
-        auto close = [&] {
-            if (run == 0) return;
-            if (!out.empty()) out += ' ';
-            out += last + ":" + std::to_string(run);
+    // Lets heard() find the joins of the synthesizer's utterances in what the sink got.
+    void watch(DiphoneSynth& s) {
+        s.joinObserver = [this](size_t position) {
+            size_t total = 0;
+            for (const auto& w : sink.waves) total += w.size() - 44;
+            if (position == 0) {
+                // A new utterance: joins at or past the start are left from waves cleared since.
+                std::erase_if(joins, [total](size_t j) { return j >= total; });
+                utteranceStart = total;
+            }
+            joins.push_back(utteranceStart + position);
         };
+    }
+
+    // The samples played, as runs: unit name (or "_" silence, "N" noise) and length. The sound
+    // between two joins is named by most of its samples (the synthesizer smooths the head of
+    // each piece and fades the end of the utterance), and pieces of one name make one run.
+    std::string heard(bool noiseOnly = false) const {
+        std::string samples;
         for (const auto& w : sink.waves) {
             EXPECT_EQ(w.substr(0, 4), "RIFF");
             EXPECT_EQ(readLe32(w.data() + 40), w.size() - 44) << "header gives the data length";
-            for (size_t i = 44; i < w.size(); ++i) {
-                auto v = static_cast<unsigned char>(w[i]);
-                std::string what;
-                if (v == 128 && !noiseOnly) what = "_";
-                else if (v >= 88 && v <= 167) what = "N";
-                else if (values.count(static_cast<char>(v))) what = values.at(static_cast<char>(v));
-                else what = "#" + std::to_string(v);
-                if (what != last) {
-                    close();
-                    last = what;
-                    run = 0;
-                }
-                ++run;
-            }
+            samples += w.substr(44);
         }
-        close();
+        auto name = [&](unsigned char v) {
+            if (v == 128 && !noiseOnly) return std::string("_");
+            if (v >= 88 && v <= 167) return std::string("N");
+            if (values.count(static_cast<char>(v))) return values.at(static_cast<char>(v));
+            return "#" + std::to_string(v);
+        };
+        std::vector<size_t> cuts{0, samples.size()};
+        for (size_t j : joins)
+            if (j < samples.size()) cuts.push_back(j);
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        std::vector<std::pair<std::string, size_t>> runs;
+        for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+            std::map<std::string, size_t> count;
+            for (size_t i = cuts[k]; i < cuts[k + 1]; ++i) ++count[name(static_cast<unsigned char>(samples[i]))];
+            auto most = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+            size_t length = cuts[k + 1] - cuts[k];
+            if (!runs.empty() && runs.back().first == most->first) runs.back().second += length;
+            else runs.emplace_back(most->first, length);
+        }
+        std::string out;
+        for (const auto& [what, length] : runs) out += (out.empty() ? "" : " ") + what + ":" + std::to_string(length);
         return out;
     }
 
@@ -127,6 +145,8 @@ protected:
     std::unique_ptr<Files> files;
     SynthEnvironment env;
     RecordingSink sink;
+    std::vector<size_t> joins;
+    size_t utteranceStart = 0;
 };
 
 TEST_F(Synth, StartCodesForMissingAndCorruptFiles) {
@@ -176,6 +196,7 @@ TEST_F(Synth, WithoutTheLettersFolderTheVoiceStillSpeaks) {
     settings["dirLetras"] = (dir / "none").string();
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     EXPECT_EQ(s.lettersFolder(), (dir / "none").string() + "\\");
     s.setSynthTiming(0, 0, 0);
     s.speakPhonemes("[ka] [ /_b]");
@@ -213,6 +234,7 @@ TEST(SynthIndex, ParseAndBinarySearch) {
 TEST_F(Synth, IndexLookupIsExactAndUpperCased) {
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     for (const auto& [name, length] : units) {
         const auto* e = s.findUnit(name);
         ASSERT_NE(e, nullptr) << name;
@@ -228,6 +250,7 @@ TEST_F(Synth, IndexLookupIsExactAndUpperCased) {
 TEST_F(Synth, ChunksWordPausesAndStress) {
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     s.speakPhonemes("[ k/A/ z/a]");
     EXPECT_EQ(heard(), "KA:1000 ZA:600") << "the stressed unit at full length, the other cut";
     sink.waves.clear();
@@ -251,6 +274,7 @@ TEST_F(Synth, ChunksWordPausesAndStress) {
 TEST_F(Synth, ChunkCollection) {
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     struct Case {
         std::string text;
         std::vector<std::string> chunks;
@@ -275,6 +299,7 @@ TEST_F(Synth, ChunkCollection) {
 TEST_F(Synth, ChunkSplitting) {
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     s.setSynthTiming(0, 0, 0);
     struct Case {
         const char* phonemes;
@@ -300,6 +325,7 @@ TEST_F(Synth, ChunkSplitting) {
 TEST_F(Synth, FallbackChain) {
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     s.setSynthTiming(100, 0, 0);
     struct Case {
         const char* phonemes;
@@ -326,6 +352,7 @@ TEST_F(Synth, LetterSoundsAndPunctuation) {
     values[70] = "b";
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     s.speakPhonemes("[ /_b]");
     EXPECT_EQ(heard(), "b:250");
     sink.waves.clear();
@@ -360,6 +387,7 @@ TEST_F(Synth, LongUnitsArePlayedInPieces) {
     writeLetter(120, std::string(65000, static_cast<char>(2)));  // the value of "$A"
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     s.setSynthTiming(0, 0, 0);
     s.speakPhonemes("[ll]");
     ASSERT_EQ(sink.waves.size(), 2u);
@@ -388,6 +416,7 @@ TEST_F(Synth, LongUnitsArePlayedInPieces) {
 TEST_F(Synth, InterruptedPlaybackDropsTheRest) {
     DiphoneSynth s(*files, sink, env);
     ASSERT_EQ(s.start(), 0);
+    watch(s);
     sink.stopAfter = 1;
     std::string many = "[";
     for (int i = 0; i < 300; ++i) many += " a";

@@ -1,0 +1,287 @@
+// The join check: the sentences, the click and level measures, espeak-ng through the process
+// starter, and the voice_joins command around them.
+#include "synth/voice_joins.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+
+#include "base/cp1252.h"
+#include "base/text.h"
+#include "base/wave_file.h"
+#include "platform/file_system.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/process_starter.h"
+#include "synth/diphone_synth.h"
+
+namespace oralix {
+
+namespace {
+
+constexpr double kClickFactor = 1.0;
+constexpr double kClickFloor = 2.0 / 128;   // two 8-bit levels: steps of the dither noise
+constexpr double kSilentFrameDb = -40;
+constexpr double kJumpDb = 12;
+constexpr int kBandHz = 5000;               // the built-in voice's band (11,025 Hz samples)
+
+// Keeps every sample the synthesizer plays, in order.
+struct VoiceJoinsSink : WaveSink {
+    bool playWave(std::string_view wave) override {
+        for (size_t i = DiphoneSynth::kHeaderSize; i < wave.size(); ++i)
+            samples.push_back((static_cast<unsigned char>(wave[i]) - 128) / 128.0);
+        return true;
+    }
+    std::vector<double> samples;
+};
+
+std::string fixed2(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+// A low-pass windowed-sinc filter (Hamming, 63 taps) at the cut-off frequency.
+std::vector<double> lowPass(const std::vector<double>& in, int rate, int cutoff) {
+    constexpr int kTaps = 63;
+    const double fc = static_cast<double>(cutoff) / rate;
+    std::vector<double> h(kTaps);
+    double sum = 0;
+    for (int i = 0; i < kTaps; ++i) {
+        int m = i - kTaps / 2;
+        double sinc = m == 0 ? 2 * fc : std::sin(2 * std::numbers::pi * fc * m) / (std::numbers::pi * m);
+        h[static_cast<size_t>(i)] = sinc * (0.54 - 0.46 * std::cos(2 * std::numbers::pi * i / (kTaps - 1)));
+        sum += h[static_cast<size_t>(i)];
+    }
+    for (double& v : h) v /= sum;
+    std::vector<double> out(in.size());
+    auto n = static_cast<long>(in.size());
+    for (long k = 0; k < n; ++k) {
+        double acc = 0;
+        for (int i = 0; i < kTaps; ++i) {
+            long j = k + i - kTaps / 2;
+            if (j >= 0 && j < n) acc += h[static_cast<size_t>(i)] * in[static_cast<size_t>(j)];
+        }
+        out[static_cast<size_t>(k)] = acc;
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& joinCheckSentences() {
+    static const std::vector<std::string> sentences = {
+        "Bom dia, tudo bem com voc\xC3\xAA?",
+        "Eu vou ao mercado comprar p\xC3\xA3o e leite.",
+        "A reuni\xC3\xA3o foi adiada para amanh\xC3\xA3 \xC3\xA0s tr\xC3\xAAs horas.",
+        "Por favor, feche a porta quando sair.",
+        "O \xC3\xB4nibus chegou atrasado hoje de manh\xC3\xA3.",
+        "Voc\xC3\xAA pode me ajudar a encontrar o arquivo?",
+        "Minha irm\xC3\xA3 trabalha num hospital perto de casa.",
+        "Est\xC3\xA1 chovendo muito e eu esqueci o guarda-chuva.",
+        "Quanto custa este livro de receitas?",
+        "N\xC3\xB3s vamos viajar para a praia no fim de semana.",
+        "O computador n\xC3\xA3o liga desde ontem \xC3\xA0 noite.",
+        "Preciso pagar a conta de luz at\xC3\xA9 sexta-feira.",
+        "As crian\xC3\xA7" "as brincam no parque depois da escola.",
+        "Obrigado pela ajuda, foi muito gentil da sua parte.",
+        "O m\xC3\xA9" "dico disse que eu preciso descansar mais.",
+        "Pode repetir o n\xC3\xBAmero do telefone, por favor?",
+        "A comida do restaurante estava deliciosa.",
+        "Vamos tomar um caf\xC3\xA9 na padaria da esquina.",
+        "Meu pai gosta de ler o jornal todas as manh\xC3\xA3s.",
+        "Desligue o computador antes de sair do escrit\xC3\xB3rio.",
+    };
+    return sentences;
+}
+
+size_t countClicks(const MeasuredSound& sound, const std::vector<size_t>& joins) {
+    const auto& x = sound.samples;
+    const size_t n = x.size();
+    const size_t window = static_cast<size_t>(sound.rate) * 3 / 1000;
+    // The step into sample i (silence before the first and after the last).
+    auto stepInto = [&](size_t i) {
+        double before = i > 0 && i - 1 < n ? x[i - 1] : 0.0;
+        double at = i < n ? x[i] : 0.0;
+        return std::fabs(at - before);
+    };
+    size_t clicks = 0;
+    for (size_t p : joins) {
+        if (p > n) continue;
+        double around = 0;
+        size_t from = p > window ? p - window : 0;
+        for (size_t i = from; i <= std::min(n, p + window); ++i)
+            if (i != p) around = std::max(around, stepInto(i));
+        if (stepInto(p) > kClickFactor * around + kClickFloor) ++clicks;
+    }
+    return clicks;
+}
+
+LevelJumps measureLevelJumps(const MeasuredSound& sound) {
+    LevelJumps r;
+    const auto frame = static_cast<size_t>(sound.rate / 100);
+    if (frame == 0) return r;
+    bool previousSounds = false;
+    double previous = 0;
+    for (size_t at = 0; at + frame <= sound.samples.size(); at += frame) {
+        double energy = 0;
+        for (size_t i = at; i < at + frame; ++i) energy += sound.samples[i] * sound.samples[i];
+        energy /= static_cast<double>(frame);
+        double db = energy > 0 ? 10 * std::log10(energy) : -1000;
+        bool sounds = db >= kSilentFrameDb;
+        if (sounds) {
+            r.soundingSeconds += 0.01;
+            if (previousSounds && std::fabs(db - previous) > kJumpDb) ++r.jumps;
+        }
+        previousSounds = sounds;
+        previous = db;
+    }
+    return r;
+}
+
+bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::string& reason) {
+    WaveView wave;
+    if (!parseWave(waveBytes, wave, reason)) return false;
+    const auto& layout = wave.layout;
+    if (layout.bits != 8 && layout.bits != 16) {
+        reason = "samples of " + decimal(layout.bits) + " bits";
+        return false;
+    }
+    const size_t bytes = static_cast<size_t>(layout.bits / 8);
+    const size_t stride = bytes * static_cast<size_t>(layout.channels);
+    out.rate = layout.rate;
+    out.samples.clear();
+    for (size_t at = 0; at + stride <= wave.samples.size(); at += stride) {
+        const char* s = wave.samples.data() + at;
+        if (bytes == 1) out.samples.push_back((static_cast<unsigned char>(s[0]) - 128) / 128.0);
+        else out.samples.push_back(static_cast<int16_t>(static_cast<unsigned char>(s[0]) | (static_cast<unsigned char>(s[1]) << 8)) / 32768.0);
+    }
+    if (out.rate > 2 * kBandHz + 1025) out.samples = lowPass(out.samples, out.rate, kBandHz);
+    return true;
+}
+
+EspeakSpeaker systemEspeakSpeaker(Files& files) {
+    return [&files](const std::string& sentence, std::string& wave, std::string& error) {
+        ProcessLauncher launcher;
+        std::string program = launcher.findOnPath("espeak-ng");
+        if (program.empty()) {
+            error = "espeak-ng is not installed (not found on the PATH)";
+            return false;
+        }
+        std::string folder = environmentValue("TMPDIR").value_or("/tmp");
+        std::random_device seed;
+        std::string path = folder + "/voice-joins-" + decimal(static_cast<int64_t>(seed())) + ".wav";
+        ProcessRequest request;
+        request.program = program;
+        request.argv = {program, "-v", "pt-br", "-w", path, sentence};
+        request.in = ChildStream::null();
+        request.out = ChildStream::null();
+        request.err = ChildStream::null();
+        StartedProcess started = startProcess(request);
+        if (started.pid < 0) {
+            error = "espeak-ng cannot be started: " + started.error;
+            return false;
+        }
+        int status = waitForExit(started.pid);
+        bool read = status == 0 && files.readFile(path, wave, error);
+        removeFile(path);
+        if (status != 0) error = "espeak-ng failed (exit status " + decimal(status) + ")";
+        return read;
+    };
+}
+
+int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
+                      const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err) {
+    std::string sound(defaultSoundFolder);
+    std::string espeakWaves;
+    size_t first = joinCheckSentences().size();
+    auto usage = [&err] {
+        err << "usage: voice_joins [--data SOUND_FOLDER] [--espeak-wav DIR] [--first N]\n";
+        return 2;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i + 1 >= args.size()) return usage();
+        if (args[i] == "--data") {
+            sound = args[++i];
+        } else if (args[i] == "--espeak-wav") {
+            espeakWaves = args[++i];
+        } else if (args[i] == "--first") {
+            auto n = toInteger(args[++i]);
+            if (!n || *n < 1 || static_cast<size_t>(*n) > first) return usage();
+            first = static_cast<size_t>(*n);
+        } else {
+            return usage();
+        }
+    }
+    SynthEnvironment env;
+    env.readSetting = [sound](std::string_view, std::string_view key) {
+        return sound + (key == "dirLetras" ? "/letras" : "/difones");
+    };
+    env.hostPath = [](std::string_view name) {
+        std::string p(name);
+        for (char& ch : p)
+            if (ch == '\\') ch = '/';
+        return p;
+    };
+    VoiceJoinsSink sink;
+    DiphoneSynth synth(files, sink, env);
+    if (synth.start() != DiphoneSynth::kReady) {
+        err << "voice_joins: " << cp1252ToUtf8(synth.startFailure()) << '\n';
+        return 2;
+    }
+    std::vector<size_t> joins;
+    synth.joinObserver = [&joins](size_t position) { joins.push_back(position); };
+    size_t clicks = 0, joinCount = 0;
+    LevelJumps ours, theirs;
+    bool espeakMeasured = true;
+    std::string espeakProblem;
+    for (size_t k = 0; k < first; ++k) {
+        const std::string& sentence = joinCheckSentences()[k];
+        sink.samples.clear();
+        joins.clear();
+        synth.speakPhonemes(synth.translator().translateText(utf8ToCp1252(sentence)));
+        MeasuredSound spoken{std::move(sink.samples), kSpeechRate};
+        size_t c = countClicks(spoken, joins);
+        LevelJumps l = measureLevelJumps(spoken);
+        clicks += c;
+        joinCount += joins.size();
+        ours.add(l);
+        out << (k + 1) << ". " << sentence << "\n   ours: " << joins.size() << " joins, " << c << " clicks, " << l.jumps
+            << " level jumps in " << fixed2(l.soundingSeconds) << " s";
+        if (espeakMeasured) {
+            std::string wave, error;
+            char name[32];
+            std::snprintf(name, sizeof name, "/%02zu.wav", k + 1);
+            bool got = espeakWaves.empty() ? espeak(sentence, wave, error) : files.readFile(espeakWaves + name, wave, error);
+            MeasuredSound theirSound;
+            if (got && measuredSoundOfWave(wave, theirSound, error)) {
+                LevelJumps t = measureLevelJumps(theirSound);
+                theirs.add(t);
+                out << "; espeak-ng: " << t.jumps << " level jumps in " << fixed2(t.soundingSeconds) << " s";
+            } else if (!espeakWaves.empty()) {
+                out << '\n';
+                err << "voice_joins: cannot read " << espeakWaves << name << ": " << error << '\n';
+                return 2;
+            } else {
+                espeakMeasured = false;
+                espeakProblem = error;
+            }
+        }
+        out << '\n';
+    }
+    out << "ours: " << joinCount << " joins, " << ours.jumps << " level jumps in " << fixed2(ours.soundingSeconds)
+        << " s of sound\n";
+    if (espeakMeasured) {
+        out << "espeak-ng: " << theirs.jumps << " level jumps in " << fixed2(theirs.soundingSeconds) << " s of sound\n";
+        out << "clicks: " << clicks << "; level jumps per second: ours " << fixed2(ours.perSecond()) << ", espeak-ng "
+            << fixed2(theirs.perSecond()) << '\n';
+    } else {
+        out << "espeak-ng not measured: " << espeakProblem << '\n';
+        out << "clicks: " << clicks << "; level jumps per second: ours " << fixed2(ours.perSecond()) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace oralix

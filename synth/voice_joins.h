@@ -1,0 +1,63 @@
+// The join check of the built-in voice: fixed everyday sentences spoken through the real
+// translator and synthesizer, counting clicks at the unit joins and jumps of level between
+// 10 ms frames, with the same level measure for espeak-ng's Brazilian voice on the same
+// sentences (see tools/README.md for the definitions).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace oralix {
+
+// Mono samples scaled to -1..1 and their rate.
+struct MeasuredSound {
+    std::vector<double> samples;
+    int rate = 11025;
+};
+
+// The 20 sentences of the check, in UTF-8.
+const std::vector<std::string>& joinCheckSentences();
+
+// Joins whose step from the sample before (silence before the first sample and after the
+// last) is larger than the waveform within 3 ms on each side explains: larger than the
+// largest step there by more than two 8-bit levels (the steps of dither noise).
+size_t countClicks(const MeasuredSound& sound, const std::vector<size_t>& joins);
+
+// Jumps of more than 12 dB between consecutive 10 ms frames that both sound (RMS at or above
+// -40 dB of full scale), and the seconds of sounding frames.
+struct LevelJumps {
+    size_t jumps = 0;
+    double soundingSeconds = 0;
+    void add(const LevelJumps& other) {
+        jumps += other.jumps;
+        soundingSeconds += other.soundingSeconds;
+    }
+    double perSecond() const { return soundingSeconds > 0 ? static_cast<double>(jumps) / soundingSeconds : 0; }
+};
+LevelJumps measureLevelJumps(const MeasuredSound& sound);
+
+// A wave's samples (8 or 16 bits, the first channel) brought to the built-in voice's band
+// (up to 5 kHz), so that both voices are measured alike. False with the reason when the bytes
+// are no wave that can be measured.
+bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::string& reason);
+
+// Speaks a UTF-8 sentence with espeak-ng's Brazilian voice: the RIFF wave, or false with the
+// reason (espeak-ng absent, or failing).
+using EspeakSpeaker = std::function<bool(const std::string& sentence, std::string& wave, std::string& error)>;
+// espeak-ng found on the PATH, run through the process starter into a temporary wave file.
+EspeakSpeaker systemEspeakSpeaker(Files& files);
+
+// The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--first N]. The waves of
+// --espeak-wav are DIR/01.wav ... DIR/20.wav, one a sentence. 0 when measured, 2 on a usage
+// error or a voice or wave that cannot be read. The last line is the figure:
+// "clicks: N; level jumps per second: ours X, espeak-ng Y".
+int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
+                      const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err);
+
+}  // namespace oralix
