@@ -2,6 +2,7 @@
 // state, the fallback chain, letter sounds, silences, noise and the wave buffer.
 #include "synth/diphone_synth.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/cp1252.h"
@@ -21,6 +22,16 @@ bool isUnitVowel(char c) { return c != '\0' && std::string_view("AEIOUaeiouwy").
 bool isUnitConsonant(char c) { return c != '\0' && std::string_view("bcdfgjklmnpqrstvxz").find(c) != std::string_view::npos; }
 bool isSemivowel(char c) { return c == 'w' || c == 'y'; }
 bool isQualityMark(char c) { return c == '^' || c == '~'; }
+// Mean square of 8-bit unsigned samples around their silence level.
+double meanSquare(const char* samples, size_t n) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) {
+        int v = static_cast<unsigned char>(samples[i]) - 128;
+        sum += v * v;
+    }
+    return sum / static_cast<double>(n);
+}
+
 bool isStressedVowel(char c) { return c != '\0' && std::string_view("AEIOU").find(c) != std::string_view::npos; }
 
 bool endsWith(std::string_view s, std::string_view end) {
@@ -312,7 +323,7 @@ bool DiphoneSynth::playDatabaseUnit(const std::string& name, int t, double x) {
     if (count == 0 || cutShort_) return true;
     // A unit played short is read on a little further: the next piece of sound is cross-faded
     // from how it would have gone on.
-    size_t want = std::min<size_t>(e->length, count + kJoinSamples);
+    size_t want = std::min<size_t>(e->length, count + kCrossFadeSamples);
     unit_.resize(want);
     long got = data_ ? data_->readAt(static_cast<uint64_t>(e->offset), unit_.data(), want) : -1;
     if (got <= 0) return true;  // the data file ends early: the rest of the unit is missing
@@ -384,37 +395,67 @@ void DiphoneSynth::appendBytes(const char* bytes, size_t count, std::string_view
 void DiphoneSynth::appendSegment(const char* bytes, size_t count) {
     if (count == 0 || cutShort_) return;
     if (joinObserver) joinObserver(played_);
+    const size_t previous = segment_;
     segment_ = 0;
-    // The head is at most half the piece, so that a short piece keeps some of its own sound.
-    size_t head = std::min(kJoinSamples, std::max<size_t>(count / 2, 1));
-    int smoothed[kJoinSamples];
-    for (size_t i = 0; i < head; ++i) smoothed[i] = static_cast<unsigned char>(bytes[i]) - 128;
+    // What is changed of each piece at its start, and at its end, is at most a quarter of it,
+    // so that a short piece keeps most of its own sound.
+    const size_t quarter = std::max<size_t>(count / 4, 1);
+    const size_t head = std::min(kJoinSamples, quarter);
+    const size_t fade = std::min({kCrossFadeSamples, quarter, tailSize_});
+    // Levels on each side of the join: a step beyond 6 dB is spread over 30 ms, the louder
+    // side falling (or rising) to the level of the other at the join. Silence counts as 20 dB
+    // below the sound beside it, so that sound fades into and out of it.
+    double tailGain = 1, riseFrom = 1;
+    size_t rise = 0;
+    const size_t inBuffer = std::min(previous, fill_ - kHeaderSize);
+    const size_t window = std::min(kLevelWindowSamples, count);
+    const size_t windowBefore = std::min(window, inBuffer);
+    char* end = buffer_.data() + fill_;
+    const double before = windowBefore > 0 ? meanSquare(end - windowBefore, windowBefore) : 0;
+    const double after = meanSquare(bytes, window);
+    const bool soundBefore = before > kSoundingMeanSquare, soundAfter = after > kSoundingMeanSquare;
+    if (soundBefore || soundAfter) {
+        double ratio = !soundAfter ? kSilenceRatio : !soundBefore ? 1 / kSilenceRatio : std::sqrt(after / before);
+        if (ratio < kLevelStepRatio) {
+            size_t n = std::min({kLevelRampSamples, previous / 4, inBuffer});
+            for (size_t k = 0; k < n; ++k) {
+                char& c = end[k - n];
+                double g = std::pow(ratio, static_cast<double>(k + 1) / static_cast<double>(n));
+                c = static_cast<char>(std::lround((static_cast<unsigned char>(c) - 128) * g) + 128);
+            }
+            if (n > 0) last_ = static_cast<unsigned char>(end[-1]) - 128;
+            tailGain = ratio;
+        } else if (ratio > 1 / kLevelStepRatio) {
+            rise = std::min(kLevelRampSamples, count / 4);
+            riseFrom = 1 / ratio;
+        }
+    }
+    const size_t changed = std::max({head, fade, rise});
+    double smoothed[kLevelRampSamples];
+    for (size_t i = 0; i < changed; ++i) {
+        smoothed[i] = static_cast<unsigned char>(bytes[i]) - 128;
+        if (i < rise) smoothed[i] *= std::pow(riseFrom, 1 - static_cast<double>(i) / static_cast<double>(rise));
+    }
     // Cross-fade from the rest of a cut unit: its waveform goes on under the new one.
-    size_t fade = std::min(head, tailSize_);
     for (size_t i = 0; i < fade; ++i) {
-        auto w = static_cast<int>(i + 1);
-        auto m = static_cast<int>(fade + 1);
-        smoothed[i] = (tail_[i] * (m - w) + smoothed[i] * w) / m;
+        double w = static_cast<double>(i + 1) / static_cast<double>(fade + 1);
+        smoothed[i] = tail_[i] * tailGain * (1 - w) + smoothed[i] * w;
     }
     tailSize_ = 0;
     // A decaying offset: the first sample continues the last one played, the step is spread
     // over the head.
-    int step = last_ - smoothed[0];
-    char out[kJoinSamples];
-    auto h = static_cast<int>(head);
-    for (size_t i = 0; i < head; ++i) {
-        int v = smoothed[i] + step * (h - static_cast<int>(i)) / h;
-        out[i] = static_cast<char>(std::clamp(v, -128, 127) + 128);
-    }
-    appendBytes(bytes, count, std::string_view(out, head));
+    double step = last_ - smoothed[0];
+    for (size_t i = 0; i < head; ++i) smoothed[i] += step * static_cast<double>(head - i) / static_cast<double>(head);
+    char out[kLevelRampSamples];
+    for (size_t i = 0; i < changed; ++i) out[i] = static_cast<char>(std::clamp<long>(std::lround(smoothed[i]), -128, 127) + 128);
+    appendBytes(bytes, count, std::string_view(out, changed));
 }
 
 void DiphoneSynth::fadeOutEnd() {
     if (cutShort_ || played_ == 0) return;
     if (joinObserver) joinObserver(played_);
-    // Within this buffer and in the second half of the last piece, away from its smoothed head.
-    size_t n = std::min({kJoinSamples, segment_ / 2, fill_ - kHeaderSize});
-    if (n == 0) return;
+    // Over 30 ms of this buffer and the last quarter of the last piece, away from its head.
+    size_t n = std::min({kLevelRampSamples, segment_ / 4, fill_ - kHeaderSize});
     char* end = buffer_.data() + fill_;
     auto total = static_cast<int>(n);
     for (int i = 0; i < total; ++i) {

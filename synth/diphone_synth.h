@@ -49,10 +49,19 @@ public:
     static constexpr size_t kMaxChunk = 40;
     static constexpr size_t kMaxUnitName = 12;
     static constexpr size_t kNoiseSamples = 300;
-    // Samples (3 ms) over which a join is smoothed: the head of every piece of sound is
-    // cross-faded from the rest of a cut unit and carries a decaying offset that removes the
-    // step from the last sample played.
+    // Samples (3 ms) over which a join is smoothed: the head of every piece of sound carries
+    // a decaying offset that removes the step from the last sample played.
     static constexpr size_t kJoinSamples = 33;
+    // Samples (20 ms) over which a unit played short fades out under the next piece of sound,
+    // as its waveform would have gone on.
+    static constexpr size_t kCrossFadeSamples = 220;
+    // Level steps at joins: the level of the 10 ms on each side is compared; a step beyond
+    // 6 dB between two sounding sides (above -40 dB) is spread over 30 ms.
+    static constexpr size_t kLevelWindowSamples = 110;
+    static constexpr size_t kLevelRampSamples = 330;
+    static constexpr double kLevelStepRatio = 0.5;
+    static constexpr double kSilenceRatio = 0.1;
+    static constexpr double kSoundingMeanSquare = 1.28 * 1.28;
 
     // Start results.
     static constexpr int kReady = 0;
@@ -151,7 +160,7 @@ private:
     int last_ = 0;                    // the last sample played, centred (0 is silence)
     size_t played_ = 0;               // samples of the utterance so far
     size_t segment_ = 0;              // samples of the piece of sound being played
-    int tail_[kJoinSamples] = {};     // how a cut unit would have gone on (centred)
+    int tail_[kCrossFadeSamples] = {};  // how a cut unit would have gone on (centred)
     size_t tailSize_ = 0;
     std::vector<char> unit_;          // the unit being read
 

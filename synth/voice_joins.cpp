@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kClickFactor = 1.0;
 constexpr double kClickFloor = 2.0 / 128;   // two 8-bit levels: steps of the dither noise
-constexpr double kSilentFrameDb = -40;
+constexpr double kSoundingRangeDb = 40;  // a frame sounds within 40 dB of the loudest
 constexpr double kJumpDb = 12;
 constexpr int kBandHz = 5000;               // the built-in voice's band (11,025 Hz samples)
 
@@ -123,20 +123,21 @@ LevelJumps measureLevelJumps(const MeasuredSound& sound) {
     LevelJumps r;
     const auto frame = static_cast<size_t>(sound.rate / 100);
     if (frame == 0) return r;
-    bool previousSounds = false;
-    double previous = 0;
+    std::vector<double> levels;
     for (size_t at = 0; at + frame <= sound.samples.size(); at += frame) {
         double energy = 0;
         for (size_t i = at; i < at + frame; ++i) energy += sound.samples[i] * sound.samples[i];
         energy /= static_cast<double>(frame);
-        double db = energy > 0 ? 10 * std::log10(energy) : -1000;
-        bool sounds = db >= kSilentFrameDb;
-        if (sounds) {
-            r.soundingSeconds += 0.01;
-            if (previousSounds && std::fabs(db - previous) > kJumpDb) ++r.jumps;
-        }
-        previousSounds = sounds;
-        previous = db;
+        levels.push_back(energy > 0 ? 10 * std::log10(energy) : -1000);
+    }
+    if (levels.empty()) return r;
+    // Sounding is judged against the loudest frame, so that the measure does not depend on how
+    // loud a voice is.
+    const double floor = *std::max_element(levels.begin(), levels.end()) - kSoundingRangeDb;
+    for (size_t k = 0; k < levels.size(); ++k) {
+        if (levels[k] < floor) continue;
+        r.soundingSeconds += 0.01;
+        if (k > 0 && levels[k - 1] >= floor && std::fabs(levels[k] - levels[k - 1]) > kJumpDb) ++r.jumps;
     }
     return r;
 }
@@ -195,10 +196,10 @@ EspeakSpeaker systemEspeakSpeaker(Files& files) {
 int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
                       const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err) {
     std::string sound(defaultSoundFolder);
-    std::string espeakWaves;
+    std::string espeakWaves, ourWaves;
     size_t first = joinCheckSentences().size();
     auto usage = [&err] {
-        err << "usage: voice_joins [--data SOUND_FOLDER] [--espeak-wav DIR] [--first N]\n";
+        err << "usage: voice_joins [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N]\n";
         return 2;
     };
     for (size_t i = 0; i < args.size(); ++i) {
@@ -207,6 +208,8 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
             sound = args[++i];
         } else if (args[i] == "--espeak-wav") {
             espeakWaves = args[++i];
+        } else if (args[i] == "--our-wav") {
+            ourWaves = args[++i];
         } else if (args[i] == "--first") {
             auto n = toInteger(args[++i]);
             if (!n || *n < 1 || static_cast<size_t>(*n) > first) return usage();
@@ -242,6 +245,17 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
         sink.samples.clear();
         joins.clear();
         synth.speakPhonemes(synth.translator().translateText(utf8ToCp1252(sentence)));
+        char name[32];
+        std::snprintf(name, sizeof name, "/%02zu.wav", k + 1);
+        if (!ourWaves.empty()) {
+            std::string wave = pcmWaveHeader(kSpeechRate, 8, 1, static_cast<uint32_t>(sink.samples.size()));
+            for (double v : sink.samples) wave += static_cast<char>(static_cast<int>(std::lround(v * 128)) + 128);
+            std::string error;
+            if (!files.writeFileAtomic(ourWaves + name, wave, error)) {
+                err << "voice_joins: cannot write " << ourWaves << name << ": " << error << '\n';
+                return 2;
+            }
+        }
         MeasuredSound spoken{std::move(sink.samples), kSpeechRate};
         size_t c = countClicks(spoken, joins);
         LevelJumps l = measureLevelJumps(spoken);
@@ -252,8 +266,6 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
             << " level jumps in " << fixed2(l.soundingSeconds) << " s";
         if (espeakMeasured) {
             std::string wave, error;
-            char name[32];
-            std::snprintf(name, sizeof name, "/%02zu.wav", k + 1);
             bool got = espeakWaves.empty() ? espeak(sentence, wave, error) : files.readFile(espeakWaves + name, wave, error);
             MeasuredSound theirSound;
             if (got && measuredSoundOfWave(wave, theirSound, error)) {

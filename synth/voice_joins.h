@@ -53,8 +53,9 @@ using EspeakSpeaker = std::function<bool(const std::string& sentence, std::strin
 // espeak-ng found on the PATH, run through the process starter into a temporary wave file.
 EspeakSpeaker systemEspeakSpeaker(Files& files);
 
-// The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--first N]. The waves of
-// --espeak-wav are DIR/01.wav ... DIR/20.wav, one a sentence. 0 when measured, 2 on a usage
+// The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N].
+// The waves of --espeak-wav (read instead of running espeak-ng) and of --our-wav (written, to
+// listen to) are DIR/01.wav ... DIR/20.wav, one a sentence. 0 when measured, 2 on a usage
 // error or a voice or wave that cannot be read. The last line is the figure:
 // "clicks: N; level jumps per second: ours X, espeak-ng Y".
 int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
