@@ -23,7 +23,6 @@ namespace {
 
 constexpr double kClickFactor = 1.0;
 constexpr double kClickFloor = 2.0 / 128;   // two 8-bit levels: steps of the dither noise
-constexpr double kSoundingRangeDb = 40;  // a frame sounds within 40 dB of the loudest
 constexpr double kJumpDb = 12;
 constexpr int kBandHz = 5000;               // the built-in voice's band (11,025 Hz samples)
 
@@ -119,7 +118,7 @@ size_t countClicks(const MeasuredSound& sound, const std::vector<size_t>& joins)
     return clicks;
 }
 
-LevelJumps measureLevelJumps(const MeasuredSound& sound) {
+LevelJumps measureLevelJumps(const MeasuredSound& sound, double rangeDb) {
     LevelJumps r;
     const auto frame = static_cast<size_t>(sound.rate / 100);
     if (frame == 0) return r;
@@ -133,7 +132,7 @@ LevelJumps measureLevelJumps(const MeasuredSound& sound) {
     if (levels.empty()) return r;
     // Sounding is judged against the loudest frame, so that the measure does not depend on how
     // loud a voice is.
-    const double floor = *std::max_element(levels.begin(), levels.end()) - kSoundingRangeDb;
+    const double floor = *std::max_element(levels.begin(), levels.end()) - rangeDb;
     for (size_t k = 0; k < levels.size(); ++k) {
         if (levels[k] < floor) continue;
         r.soundingSeconds += 0.01;
@@ -198,8 +197,9 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
     std::string sound(defaultSoundFolder);
     std::string espeakWaves, ourWaves;
     size_t first = joinCheckSentences().size();
+    double range = kSoundingRangeDb;
     auto usage = [&err] {
-        err << "usage: voice_joins [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N]\n";
+        err << "usage: voice_joins [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N] [--range DB]\n";
         return 2;
     };
     for (size_t i = 0; i < args.size(); ++i) {
@@ -210,6 +210,10 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
             espeakWaves = args[++i];
         } else if (args[i] == "--our-wav") {
             ourWaves = args[++i];
+        } else if (args[i] == "--range") {
+            auto n = toInteger(args[++i]);
+            if (!n || *n < 1 || *n > 90) return usage();
+            range = *n;
         } else if (args[i] == "--first") {
             auto n = toInteger(args[++i]);
             if (!n || *n < 1 || static_cast<size_t>(*n) > first) return usage();
@@ -258,7 +262,7 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
         }
         MeasuredSound spoken{std::move(sink.samples), kSpeechRate};
         size_t c = countClicks(spoken, joins);
-        LevelJumps l = measureLevelJumps(spoken);
+        LevelJumps l = measureLevelJumps(spoken, range);
         clicks += c;
         joinCount += joins.size();
         ours.add(l);
@@ -269,7 +273,7 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
             bool got = espeakWaves.empty() ? espeak(sentence, wave, error) : files.readFile(espeakWaves + name, wave, error);
             MeasuredSound theirSound;
             if (got && measuredSoundOfWave(wave, theirSound, error)) {
-                LevelJumps t = measureLevelJumps(theirSound);
+                LevelJumps t = measureLevelJumps(theirSound, range);
                 theirs.add(t);
                 out << "; espeak-ng: " << t.jumps << " level jumps in " << fixed2(t.soundingSeconds) << " s";
             } else if (!espeakWaves.empty()) {

@@ -29,8 +29,9 @@ const std::vector<std::string>& joinCheckSentences();
 // largest step there by more than two 8-bit levels (the steps of dither noise).
 size_t countClicks(const MeasuredSound& sound, const std::vector<size_t>& joins);
 
-// Jumps of more than 12 dB between consecutive 10 ms frames that both sound (RMS at or above
-// -40 dB of full scale), and the seconds of sounding frames.
+// Jumps of more than 12 dB between consecutive 10 ms frames that both sound (RMS within
+// rangeDb of the loudest frame of the sound), and the seconds of sounding frames.
+constexpr double kSoundingRangeDb = 30;
 struct LevelJumps {
     size_t jumps = 0;
     double soundingSeconds = 0;
@@ -40,7 +41,7 @@ struct LevelJumps {
     }
     double perSecond() const { return soundingSeconds > 0 ? static_cast<double>(jumps) / soundingSeconds : 0; }
 };
-LevelJumps measureLevelJumps(const MeasuredSound& sound);
+LevelJumps measureLevelJumps(const MeasuredSound& sound, double rangeDb = kSoundingRangeDb);
 
 // A wave's samples (8 or 16 bits, the first channel) brought to the built-in voice's band
 // (up to 5 kHz), so that both voices are measured alike. False with the reason when the bytes
@@ -53,7 +54,8 @@ using EspeakSpeaker = std::function<bool(const std::string& sentence, std::strin
 // espeak-ng found on the PATH, run through the process starter into a temporary wave file.
 EspeakSpeaker systemEspeakSpeaker(Files& files);
 
-// The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N].
+// The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N]
+// [--range DB].
 // The waves of --espeak-wav (read instead of running espeak-ng) and of --our-wav (written, to
 // listen to) are DIR/01.wav ... DIR/20.wav, one a sentence. 0 when measured, 2 on a usage
 // error or a voice or wave that cannot be read. The last line is the figure:

@@ -171,7 +171,8 @@ def unit_gain(samples):
 
 def consonant_part(samples):
     """The part of a consonant-vowel syllable before the vowel: up to the first 10 ms window
-    whose energy reaches 60 % of the loudest window's, ended at a zero crossing."""
+    whose energy reaches 60 % of the loudest window's (at least 30 ms), ended at a zero
+    crossing."""
     energies = frame_energies(samples)
     if not energies:
         return samples
