@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "base/wave_file.h"
 #include "synth/diphone_synth.h"
 #include "synth/diphone_voice.h"
+#include "synth/voice_joins.h"
 
 namespace oralix {
 namespace {
@@ -411,6 +413,52 @@ TEST_F(Synth, LongUnitsArePlayedInPieces) {
     }
     EXPECT_EQ(total, 300u * 500);
     EXPECT_GE(sink.waves.size(), 3u);
+}
+
+// Units far apart in value joined as they are would click: a tone cut short going on into a
+// low unit, a word pause, and a unit that fills the buffer so that the join falls on a flush.
+// The synthesizer smooths every join without changing a length; the checker, run on the same
+// units joined as they are, counts the clicks.
+TEST_F(Synth, JoinsAreSmoothedWithoutChangingLengths) {
+    std::string tone, low(1000, static_cast<char>(20)), full(DiphoneSynth::kBufferSize - DiphoneSynth::kHeaderSize - 1, static_cast<char>(230));
+    for (int i = 0; i < 1000; ++i) tone += static_cast<char>(128 + std::lround(100 * std::sin(2 * 3.14159265 * i / 50)));
+    write("difones/DIFONES2.IND", indexRecord("$KA", 1000, 0) + indexRecord("$LL", static_cast<uint16_t>(full.size()), 1000) +
+                                      indexRecord("$ZA", 1000, static_cast<int32_t>(1000 + full.size())));
+    write("difones/DIFONES2.DIF", tone + full + low);
+    DiphoneSynth s(*files, sink, env);
+    ASSERT_EQ(s.start(), 0);
+    watch(s);
+    auto samplesOf = [](std::string_view bytes) {
+        MeasuredSound m;
+        for (char c : bytes) m.samples.push_back((static_cast<unsigned char>(c) - 128) / 128.0);
+        return m;
+    };
+    struct Case {
+        const char* phonemes;
+        int cut, pause;
+        std::string joinedAsTheyAre;
+        size_t waves;
+    } cases[] = {
+        {"[ka za]", 400, 0, tone.substr(0, 600) + low.substr(0, 600), 1},
+        {"[ka][za]", 400, 100, tone.substr(0, 600) + std::string(100, '\x80') + low.substr(0, 600), 1},
+        {"[ll za]", 0, 0, full + low, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.phonemes);
+        sink.waves.clear();
+        joins.clear();
+        s.setSynthTiming(c.cut, 0, c.pause);
+        s.speakPhonemes(c.phonemes);
+        ASSERT_EQ(sink.waves.size(), c.waves);
+        std::string played;
+        for (const auto& w : sink.waves) played += w.substr(DiphoneSynth::kHeaderSize);
+        EXPECT_EQ(played.size(), c.joinedAsTheyAre.size()) << "every length as it was";
+        EXPECT_EQ(joins.front(), 0u);
+        EXPECT_EQ(joins.back(), played.size()) << "the end, where silence follows, is a join too";
+        EXPECT_GE(countClicks(samplesOf(c.joinedAsTheyAre), joins), 1u) << "joined as they are, the units click";
+        EXPECT_EQ(countClicks(samplesOf(played), joins), 0u);
+        EXPECT_EQ(static_cast<unsigned char>(played.back()), 128) << "the utterance ends in silence";
+    }
 }
 
 TEST_F(Synth, InterruptedPlaybackDropsTheRest) {

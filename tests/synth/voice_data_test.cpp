@@ -2,14 +2,18 @@
 // the unit database holds every unit the rules and the chunking ask for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "base/cp1252.h"
+#include "base/wave_file.h"
 #include "synth/diphone_synth.h"
 #include "synth/voice_coverage.h"
+#include "synth/voice_joins.h"
 #include "tests/support/temp_home.h"
 
 namespace oralix {
@@ -158,6 +162,63 @@ TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
               2);
     EXPECT_NE(err2.str().find("cannot read the word list"), std::string::npos) << err2.str();
     EXPECT_TRUE(out2.str().empty());
+}
+
+// The join check through the shipped voice: no click at any join of the first sentences, the
+// level figure beside espeak-ng's (here waves made up, read with --espeak-wav), and the
+// figure without espeak-ng when it cannot be run.
+TEST_F(VoiceData, JoinCheckFindsNoClicks) {
+    oralix::testing::TempHome home;
+    // Waves in espeak-ng's format (16 bits, 22,050 Hz): half a second of a tone, then half a
+    // second 20 dB softer: one level jump a second.
+    std::string samples;
+    for (int i = 0; i < 22000; ++i) {
+        double amplitude = i < 11000 ? 0.5 : 0.05;
+        auto v = static_cast<int16_t>(std::lround(32767 * amplitude * std::sin(2 * std::numbers::pi * i / 50)));
+        samples += static_cast<char>(v & 0xFF);
+        samples += static_cast<char>((v >> 8) & 0xFF);
+    }
+    for (const char* name : {"01.wav", "02.wav", "03.wav"})
+        oralix::testing::TempHome::write((home.dir() / name).string(), pcmWaveHeader(22050, 16, 1, static_cast<uint32_t>(samples.size())) + samples);
+    std::string data = folder.parent_path().string();
+    EspeakSpeaker absent = [](const std::string&, std::string&, std::string& error) {
+        error = "espeak-ng is not installed";
+        return false;
+    };
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceJoinsTool({"--data", data, "--first", "3", "--espeak-wav", home.dir().string()}, *files, "", absent, out, err), 0)
+        << err.str();
+    std::string report = out.str();
+    EXPECT_NE(report.find("1. Bom dia, tudo bem com voc\xC3\xAA?\n   ours: "), std::string::npos) << report;
+    EXPECT_NE(report.find("espeak-ng: 3 level jumps in 3.00 s of sound\n"), std::string::npos) << report;
+    EXPECT_TRUE(report.ends_with(", espeak-ng 1.00\n")) << report;
+    size_t last = report.rfind("clicks: ");
+    ASSERT_NE(last, std::string::npos) << report;
+    EXPECT_EQ(report.substr(last, 10), "clicks: 0;") << report;
+
+    std::ostringstream out2, err2;
+    ASSERT_EQ(runVoiceJoinsTool({"--data", data, "--first", "2"}, *files, "", absent, out2, err2), 0) << err2.str();
+    report = out2.str();
+    EXPECT_NE(report.find("\nespeak-ng not measured: espeak-ng is not installed\nclicks: 0; level jumps per second: ours "),
+              std::string::npos)
+        << report;
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    } failures[] = {
+        {{"--first", "0"}, "usage: voice_joins"},
+        {{"--first", "21"}, "usage: voice_joins"},
+        {{"--data"}, "usage: voice_joins"},
+        {{"--bogus", "1"}, "usage: voice_joins"},
+        {{"--data", (home.dir() / "none").string()}, "voice_joins: pasta de difones n"},
+        {{"--data", data, "--espeak-wav", (home.dir() / "none").string(), "--first", "1"}, "voice_joins: cannot read "},
+    };
+    for (const auto& f : failures) {
+        std::ostringstream o, e;
+        EXPECT_EQ(runVoiceJoinsTool(f.args, *files, "", absent, o, e), 2) << f.error;
+        EXPECT_NE(e.str().find(f.error), std::string::npos) << e.str();
+    }
 }
 
 }  // namespace
