@@ -30,7 +30,7 @@ Units (names in upper case, "$" first):
   $NN          the nasal murmur the synthesizer adds after a nasal vowel it lacks
 
 Usage: tools/build_voice_units.py [OUTPUT_FOLDER]   (default data/oxhome/som/difones)
-Needs espeak-ng and sox. The result is the same on every run with the same espeak-ng.
+Needs espeak-ng and sox. The result is the same on every run with the same espeak-ng and sox.
 """
 
 import array
