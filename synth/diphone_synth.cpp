@@ -1,5 +1,6 @@
 // The diphone concatenation synthesizer: start and stop, chunking, unit play with the stress
-// state, the fallback chain, letter sounds, silences, noise and the wave buffer.
+// state, the fallback chain, letter sounds, silences, noise, the smoothing of joins and the
+// wave buffer.
 #include "synth/diphone_synth.h"
 
 #include <cmath>
@@ -89,6 +90,20 @@ const DiphoneSynth::IndexEntry* DiphoneSynth::findUnit(std::string_view upperNam
 SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveMap& drives) {
     return {[&settings](std::string_view section, std::string_view key) { return settings.read(section, key); },
             [&drives](std::string_view name) { return drives.settingPath(name); }};
+}
+
+SynthEnvironment soundFolderEnvironment(const std::string& soundFolder) {
+    SynthEnvironment env;
+    env.readSetting = [soundFolder](std::string_view, std::string_view key) {
+        return soundFolder + (key == "dirLetras" ? "/letras" : "/difones");
+    };
+    env.hostPath = [](std::string_view name) {
+        std::string p(name);
+        for (char& ch : p)
+            if (ch == '\\') ch = '/';
+        return p;
+    };
+    return env;
 }
 
 int DiphoneSynth::start() {
@@ -418,8 +433,9 @@ void DiphoneSynth::appendSegment(const char* bytes, size_t count) {
         double ratio = !soundAfter ? kSilenceRatio : !soundBefore ? 1 / kSilenceRatio : std::sqrt(after / before);
         if (ratio < kLevelStepRatio) {
             size_t n = std::min({kLevelRampSamples, previous / 4, inBuffer});
+            char* ramp = end - n;
             for (size_t k = 0; k < n; ++k) {
-                char& c = end[k - n];
+                char& c = ramp[k];
                 double g = std::pow(ratio, static_cast<double>(k + 1) / static_cast<double>(n));
                 c = static_cast<char>(std::lround((static_cast<unsigned char>(c) - 128) * g) + 128);
             }

@@ -1,6 +1,7 @@
 // The diphone concatenation synthesizer: speaks a phoneme string by copying recorded units
 // (an index held in memory and a data file read at offsets) and letter sounds into one
-// 64,000-byte wave buffer, played through a sink whenever it fills and at the end.
+// 64,000-byte wave buffer, smoothing every join, and plays the buffer through a sink whenever
+// it fills and at the end.
 #pragma once
 
 #include <algorithm>
@@ -40,6 +41,9 @@ struct SynthEnvironment {
 // The running program's surroundings: its settings reader and its drive map (both must outlive
 // the synthesizer).
 SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveMap& drives);
+// The surroundings of a measuring tool: the voice in a host folder holding difones/ and
+// letras/, host paths written with "/".
+SynthEnvironment soundFolderEnvironment(const std::string& soundFolder);
 
 class DiphoneSynth {
 public:
@@ -49,14 +53,14 @@ public:
     static constexpr size_t kMaxChunk = 40;
     static constexpr size_t kMaxUnitName = 12;
     static constexpr size_t kNoiseSamples = 300;
-    // Samples (3 ms) over which a join is smoothed: the head of every piece of sound carries
-    // a decaying offset that removes the step from the last sample played.
+    // Joins (the sample counts are at 11,025 Hz). The head of every piece of sound carries a
+    // decaying offset over 3 ms that removes the step from the last sample played; a unit
+    // played short fades out over 20 ms under the next piece, as its waveform would have gone
+    // on; and where the 10 ms on the two sides of a join differ by more than 6 dB, the louder
+    // side falls (or rises) to the other's level over 30 ms. Silence (below -40 dB) counts as
+    // 20 dB below the sound beside it. The end of an utterance fades out over 30 ms.
     static constexpr size_t kJoinSamples = 33;
-    // Samples (20 ms) over which a unit played short fades out under the next piece of sound,
-    // as its waveform would have gone on.
     static constexpr size_t kCrossFadeSamples = 220;
-    // Level steps at joins: the level of the 10 ms on each side is compared; a step beyond
-    // 6 dB between two sounding sides (above -40 dB) is spread over 30 ms.
     static constexpr size_t kLevelWindowSamples = 110;
     static constexpr size_t kLevelRampSamples = 330;
     static constexpr double kLevelStepRatio = 0.5;
@@ -157,12 +161,12 @@ private:
     bool cutShort_ = false;
 
     // Join state of the utterance, kept across buffer flushes.
-    int last_ = 0;                    // the last sample played, centred (0 is silence)
-    size_t played_ = 0;               // samples of the utterance so far
-    size_t segment_ = 0;              // samples of the piece of sound being played
+    int last_ = 0;                      // the last sample played, centred (0 is silence)
+    size_t played_ = 0;                 // samples of the utterance so far
+    size_t segment_ = 0;                // samples of the piece of sound being played
     int tail_[kCrossFadeSamples] = {};  // how a cut unit would have gone on (centred)
     size_t tailSize_ = 0;
-    std::vector<char> unit_;          // the unit being read
+    std::vector<char> unit_;            // the unit being read
 
     int cut_ = 400;
     int keep_ = 0;

@@ -222,18 +222,8 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
             return usage();
         }
     }
-    SynthEnvironment env;
-    env.readSetting = [sound](std::string_view, std::string_view key) {
-        return sound + (key == "dirLetras" ? "/letras" : "/difones");
-    };
-    env.hostPath = [](std::string_view name) {
-        std::string p(name);
-        for (char& ch : p)
-            if (ch == '\\') ch = '/';
-        return p;
-    };
     VoiceJoinsSink sink;
-    DiphoneSynth synth(files, sink, env);
+    DiphoneSynth synth(files, sink, soundFolderEnvironment(sound));
     if (synth.start() != DiphoneSynth::kReady) {
         err << "voice_joins: " << cp1252ToUtf8(synth.startFailure()) << '\n';
         return 2;
