@@ -23,6 +23,9 @@ bool isUnitVowel(char c) { return c != '\0' && std::string_view("AEIOUaeiouwy").
 bool isUnitConsonant(char c) { return c != '\0' && std::string_view("bcdfgjklmnpqrstvxz").find(c) != std::string_view::npos; }
 bool isSemivowel(char c) { return c == 'w' || c == 'y'; }
 bool isQualityMark(char c) { return c == '^' || c == '~'; }
+// The nearest whole number (halves away from zero), without the library call.
+int rounded(double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); }
+
 // Mean square of 8-bit unsigned samples around their silence level.
 double meanSquare(const char* samples, size_t n) {
     double sum = 0;
@@ -434,10 +437,13 @@ void DiphoneSynth::appendSegment(const char* bytes, size_t count) {
         if (ratio < kLevelStepRatio) {
             size_t n = std::min({kLevelRampSamples, previous / 4, inBuffer});
             char* ramp = end - n;
+            // The gain falls by the same factor each sample (evenly in dB), to the ratio.
+            const double factor = n > 0 ? std::pow(ratio, 1.0 / static_cast<double>(n)) : 1;
+            double g = 1;
             for (size_t k = 0; k < n; ++k) {
                 char& c = ramp[k];
-                double g = std::pow(ratio, static_cast<double>(k + 1) / static_cast<double>(n));
-                c = static_cast<char>(std::lround((static_cast<unsigned char>(c) - 128) * g) + 128);
+                g *= factor;
+                c = static_cast<char>(rounded((static_cast<unsigned char>(c) - 128) * g) + 128);
             }
             if (n > 0) last_ = static_cast<unsigned char>(end[-1]) - 128;
             tailGain = ratio;
@@ -448,9 +454,14 @@ void DiphoneSynth::appendSegment(const char* bytes, size_t count) {
     }
     const size_t changed = std::max({head, fade, rise});
     double smoothed[kLevelRampSamples];
+    const double riseFactor = rise > 0 ? std::pow(1 / riseFrom, 1.0 / static_cast<double>(rise)) : 1;
+    double g = riseFrom;
     for (size_t i = 0; i < changed; ++i) {
         smoothed[i] = static_cast<unsigned char>(bytes[i]) - 128;
-        if (i < rise) smoothed[i] *= std::pow(riseFrom, 1 - static_cast<double>(i) / static_cast<double>(rise));
+        if (i < rise) {
+            smoothed[i] *= g;
+            g *= riseFactor;
+        }
     }
     // Cross-fade from the rest of a cut unit: its waveform goes on under the new one.
     for (size_t i = 0; i < fade; ++i) {
@@ -463,7 +474,7 @@ void DiphoneSynth::appendSegment(const char* bytes, size_t count) {
     double step = last_ - smoothed[0];
     for (size_t i = 0; i < head; ++i) smoothed[i] += step * static_cast<double>(head - i) / static_cast<double>(head);
     char out[kLevelRampSamples];
-    for (size_t i = 0; i < changed; ++i) out[i] = static_cast<char>(std::clamp<long>(std::lround(smoothed[i]), -128, 127) + 128);
+    for (size_t i = 0; i < changed; ++i) out[i] = static_cast<char>(std::clamp(rounded(smoothed[i]), -128, 127) + 128);
     appendBytes(bytes, count, std::string_view(out, changed));
 }
 
