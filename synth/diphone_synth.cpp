@@ -305,6 +305,7 @@ bool DiphoneSynth::playByParts(const std::string& name, int t, double x) {
         std::string head = name.substr(0, n);
         if (!unitNamed(head)) continue;
         if (fallbackUnitObserver) fallbackUnitObserver(name);
+        if (lastResortUnitObserver) lastResortUnitObserver(name);
         playDatabaseUnit(head, t, 0.9 * x);
         playName("$" + name.substr(n), t, x);
         return true;

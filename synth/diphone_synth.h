@@ -94,6 +94,10 @@ public:
     std::function<void(const std::string& name)> missingUnitObserver;
     // Told of every unit name the database lacks that is played through its parts instead.
     std::function<void(const std::string& name)> fallbackUnitObserver;
+    // Told as well when those parts are found by the last resort (the longest unit from the
+    // start, then the rest) rather than by splitting off a last vowel, CIRC or TIL: a sign that
+    // the rules ask for a unit no rule should produce.
+    std::function<void(const std::string& name)> lastResortUnitObserver;
     // Told of a letter recording (its host path) that is there but cannot be read, and why.
     std::function<void(const std::string& path, const std::string& reason)> unreadableLetter;
 

@@ -65,34 +65,40 @@ std::string share(size_t n, size_t total) { return std::to_string(n) + " (" + pe
 
 VoiceCoverage measureVoiceCoverage(DiphoneSynth& synth, std::string_view wordList) {
     VoiceCoverage c;
-    std::set<std::string> missing, fallback;
+    std::set<std::string> missing, fallback, lastResort;
     std::set<char> defaults;
     Translator& translator = synth.translator();
     auto savedMissing = synth.missingUnitObserver;
     auto savedFallback = synth.fallbackUnitObserver;
+    auto savedLastResort = synth.lastResortUnitObserver;
     auto savedDefault = translator.defaultUnitObserver;
     synth.missingUnitObserver = [&missing](const std::string& name) { missing.insert(name); };
     synth.fallbackUnitObserver = [&fallback](const std::string& name) { fallback.insert(name); };
+    synth.lastResortUnitObserver = [&lastResort](const std::string& name) { lastResort.insert(name); };
     translator.defaultUnitObserver = [&defaults](char ch) { defaults.insert(ch); };
     for (std::string_view line : wordListLines(wordList)) {
         std::string word(line);
         ++c.words;
         missing.clear();
         fallback.clear();
+        lastResort.clear();
         defaults.clear();
         std::string phonemes = translator.translateText(word);
         synth.speakPhonemes(phonemes);
         if (!missing.empty()) ++c.missingWords;
         if (!fallback.empty()) ++c.fallbackWords;
+        if (!lastResort.empty()) ++c.lastResortWords;
         if (!defaults.empty()) ++c.defaultWords;
         for (const auto& name : missing) countWord(c.missingUnits[name], word);
         for (const auto& name : fallback) countWord(c.fallbackUnits[name], word);
+        for (const auto& name : lastResort) countWord(c.lastResortUnits[name], word);
         for (char ch : defaults) countWord(c.defaultUnits[ch], word);
         if (lacksStress(phonemes))
             countWord(Translator::isUnstressedWord(Translator::cleanText(word)) ? c.unstressed : c.stressless, word);
     }
     synth.missingUnitObserver = std::move(savedMissing);
     synth.fallbackUnitObserver = std::move(savedFallback);
+    synth.lastResortUnitObserver = std::move(savedLastResort);
     translator.defaultUnitObserver = std::move(savedDefault);
     return c;
 }
@@ -100,12 +106,15 @@ VoiceCoverage measureVoiceCoverage(DiphoneSynth& synth, std::string_view wordLis
 void writeVoiceCoverage(const VoiceCoverage& c, std::ostream& out) {
     writeUnits("missing units, nothing played (a noise)", c.missingUnits, out);
     writeUnits("units played through their parts", c.fallbackUnits, out);
+    writeUnits("of those, units split by the last resort (longest unit from the start, then the rest)",
+               c.lastResortUnits, out);
     writeUnits("characters no rule covers, read by their letter sound", c.defaultUnits, out);
     out << "unstressed function words (not counted): " << c.unstressed.words << ':';
     writeExamples(c.unstressed, out);
     out << "stressless words: " << c.stressless.words << ':';
     writeExamples(c.stressless, out);
-    out << "words: " << c.words << "; words played through unit parts: " << share(c.fallbackWords, c.words) << '\n';
+    out << "words: " << c.words << "; words played through unit parts: " << share(c.fallbackWords, c.words)
+        << "; by the last resort: " << share(c.lastResortWords, c.words) << '\n';
     out << "missing-unit words: " << share(c.missingWords, c.words) << "; default-unit words: "
         << share(c.defaultWords, c.words) << "; stressless words: " << share(c.stressless.words, c.words) << '\n';
 }

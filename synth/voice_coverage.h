@@ -26,11 +26,13 @@ struct VoiceCoverage {
     size_t words = 0;
     size_t missingWords = 0;
     size_t fallbackWords = 0;
+    size_t lastResortWords = 0;  // of those, words with a unit split by the last resort
     size_t defaultWords = 0;
     Tally stressless;
     Tally unstressed;  // function words the translator leaves unstressed on purpose (de, que)
     std::map<std::string, Tally> missingUnits;   // by unit name
     std::map<std::string, Tally> fallbackUnits;  // by unit name
+    std::map<std::string, Tally> lastResortUnits;  // by unit name
     std::map<char, Tally> defaultUnits;          // by character (Windows-1252)
 };
 
