@@ -127,19 +127,22 @@ TEST(TranslatorStress, SilentUFirstVowelsAndMonosyllables) {
         const char* word;
         const char* marked;
     } cases[] = {
-        {"dengue", "dEngue"},       {"tonifique", "tonifIque"}, {"saques", "sAques"},     {"albuquerque", "albuquErque"},
-        {"persigues", "persIgues"}, {"ataquem", "atAquem"},     {"quem", "quEm"},         {"urro", "Urro"},
-        {"untes", "Untes"},         {"ilhem", "Ilhem"},         {"ilha", "Ilha"},         {"uva", "Uva"},
-        {"tranqu\"ilo", "tranqu\"Ilo"}, {"sagu\"i", "sagu\"I"}, {"mar", "mAr"},       {"tem", "tEm"},
-        {"bom", "bOm"},             {"fim", "fIm"},             {"ah", "Ah"},             {"luz", "lUz"},
-        {"frequente", "frequEnte"}, {"aqui", "aquI"},           {"linguissa", "linguIssa"}, {"aguentar", "aguentAr"},
-        {"quieto", "quiEto"},       {"enxaguo", "enxagUo"},     {"averigua", "averigUa"}, {"seguinte", "seguInte"},
-        {"de", "de"},               {"que", "que"},             {"os", "os"},             {"com", "com"},
-        {"a`s", "a`s"},
+        {"dengue", "dEngue"},         {"tonifique", "tonifIque"}, {"saques", "sAques"},
+        {"albuquerque", "albuquErque"}, {"persigues", "persIgues"}, {"ataquem", "atAquem"},
+        {"quem", "quEm"},             {"urro", "Urro"},           {"untes", "Untes"},
+        {"ilhem", "Ilhem"},           {"ilha", "Ilha"},           {"uva", "Uva"},
+        {"tranqu\"ilo", "tranqu\"Ilo"}, {"sagu\"i", "sagu\"I"},     {"mar", "mAr"},
+        {"tem", "tEm"},               {"bom", "bOm"},             {"fim", "fIm"},
+        {"ah", "Ah"},                 {"luz", "lUz"},             {"frequente", "frequEnte"},
+        {"aqui", "aquI"},             {"linguissa", "linguIssa"}, {"aguentar", "aguentAr"},
+        {"quieto", "quiEto"},         {"enxaguo", "enxagUo"},     {"averigua", "averigUa"},
+        {"seguinte", "seguInte"},     {"de", "de"},               {"que", "que"},
+        {"os", "os"},                 {"com", "com"},             {"a`s", "a`s"},
     };
+    auto isVowel = [](char ch) { return std::string_view("aeiou").find(ch) != std::string_view::npos; };
     for (const auto& c : cases) {
         std::string w = c.word;
-        int vowels = static_cast<int>(std::count_if(w.begin(), w.end(), [](char ch) { return std::string_view("aeiou").find(ch) != std::string_view::npos; }));
+        auto vowels = static_cast<int>(std::count_if(w.begin(), w.end(), isVowel));
         Translator::markStress(w, vowels, false);
         EXPECT_EQ(w, c.marked) << c.word;
     }

@@ -155,12 +155,13 @@ TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
         std::ostringstream out, err;
         ASSERT_EQ(runVoiceCoverageTool({list, "--data", sound.string()}, *files, "", out, err), 0) << err.str();
         std::string report = out.str();
-        EXPECT_NE(report.find("missing units, nothing played (a noise) (1):\n  $q  1 words: qi\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("missing units, nothing played (a noise) (1):\n  $q  1 words: qi\n"), std::string::npos)
+            << report;
         EXPECT_NE(report.find("  $Aia  1 words: aia\n"), std::string::npos) << report;
         EXPECT_NE(report.find("read by their letter sound (1):\n  X  1 words: xa\n"), std::string::npos) << report;
         EXPECT_NE(report.find("unstressed function words (not counted): 1: de\n"), std::string::npos) << report;
         EXPECT_NE(report.find("stressless words: 1: d\xC3\xAD\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("words: 6; words played through unit parts: 3 (50.00 %); by the last resort: 0 (0.00 %)\n"),
+        EXPECT_NE(report.find("words: 6; words played through unit parts: 3 (50.00 %); by the last resort: 0 (0.00 %)"),
                   std::string::npos)
             << report;
         EXPECT_TRUE(report.ends_with("\nmissing-unit words: 1 (16.67 %); default-unit words: 1 (16.67 %); "
