@@ -106,6 +106,19 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"dia", "[ dj/I/a]"},
         {"estar", "[i/s/ t/A/r]"},
         {"exame", "[e^ z/A/ m/i]"},
+        // syllable breaks before l and r, the acute before m/n, stress the rules keep
+        {"Oslo", "[O^/s/ l/u]"},
+        {"Carla", "[ k/A/r/ l/a]"},
+        {"abalroar", "[a/ b/a/w/ rr/o^/A/r]"},
+        {"Bello", "[ b/E^/ l/u]"},
+        {"ímpar", "[I~/ p/a/r]"},
+        {"dengue", "[ d/E~/ g/i]"},
+        {"saques", "[ s/A/ k/i/s]"},
+        {"urro", "[U/ rr/u]"},
+        {"rainha", "[ rr/a/I/ nh/a]"},
+        {"concluir", "[ k/o~/ k/l/u/I/r]"},
+        {"mar", "[ m/A/r]"},
+        {"de", "[ dj/i]"},
     };
     for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
 }
