@@ -2,6 +2,7 @@
 // the unit database holds every unit the rules and the chunking ask for.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "base/cp1252.h"
 #include "synth/diphone_synth.h"
 #include "synth/voice_coverage.h"
+#include "synth/word_sample.h"
 #include "tests/support/temp_home.h"
 
 namespace oralix {
@@ -37,7 +39,7 @@ protected:
         if (folder.empty()) GTEST_SKIP() << "no data folder above " << ORALIX_BIN_DIR;
         files = makeSystemFiles();
         SynthEnvironment env;
-        std::string letters = fs::temp_directory_path().string();
+        std::string letters = (folder.parent_path() / "letras").string();
         std::string difones = folder.string();
         env.readSetting = [letters, difones](std::string_view, std::string_view key) {
             return key == "dirLetras" ? letters : difones;
@@ -95,7 +97,7 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"caro", "[ k/A/ r/u]"},
         {"sol", "[ s/O/w]"},
         {"mão", "[ m/A~w]"},
-        {"tem", "[ t/e~y]"},
+        {"tem", "[ t/E~y]"},  // one syllable, not a function word: stressed
         {"campo", "[ k/A~/ p/u]"},
         {"pai", "[ p/Ay]"},
         {"café", "[ k/a/ f/E]"},
@@ -104,6 +106,19 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"dia", "[ dj/I/a]"},
         {"estar", "[i/s/ t/A/r]"},
         {"exame", "[e^ z/A/ m/i]"},
+        // syllable breaks before l and r, the acute before m/n, stress the rules keep
+        {"Oslo", "[O^/s/ l/u]"},
+        {"Carla", "[ k/A/r/ l/a]"},
+        {"abalroar", "[a/ b/a/w/ rr/o^/A/r]"},
+        {"Bello", "[ b/E^/ l/u]"},
+        {"ímpar", "[I~/ p/a/r]"},
+        {"dengue", "[ d/E~/ g/i]"},
+        {"saques", "[ s/A/ k/i/s]"},
+        {"urro", "[U/ rr/u]"},
+        {"rainha", "[ rr/a/I/ nh/a]"},
+        {"concluir", "[ k/o~/ k/l/u/I/r]"},
+        {"mar", "[ m/A/r]"},
+        {"de", "[ dj/i]"},
     };
     for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
 }
@@ -132,23 +147,39 @@ TEST_F(VoiceData, DatabaseHoldsEveryUnitTheRulesAskFor) {
     EXPECT_TRUE(missing.empty()) << list;
 }
 
-// The coverage command over a small list, in UTF-8 (Debian's list) and in ISO-8859-1: a dropped
-// unit, one played through its parts, a word without stress, and the figure on the last line.
+// The coverage command over a small list, in UTF-8 (Debian's list) and in ISO-8859-1, with the
+// voice's units and a few rules of its own: a unit of which nothing can be played (q), one
+// played through its parts, a character no rule covers (x), a word left without stress (an
+// accented vowel whose rule gives it none), a function word, and the figure on the last line.
 TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
     oralix::testing::TempHome home;
+    fs::path sound = home.dir() / "som";
+    fs::create_directories(sound / "difones");
+    fs::create_directories(sound / "letras");
+    for (const char* name : {"DIFONES2.IND", "DIFONES2.DIF"}) fs::copy_file(folder / name, sound / "difones" / name);
+    fs::copy_file(folder.parent_path() / "letras" / "_88.wav", sound / "letras" / "_88.wav");
+    oralix::testing::TempHome::write((sound / "difones" / "portug.exc").string(), "");
+    oralix::testing::TempHome::write((sound / "difones" / "regras.rgr").string(),
+                                     "(A)=a\n(E)=e\n(I)=i\n(D)=d\n(K)=k\n(Q)=q\n(')=\n");
     std::string list = (home.dir() / "words").string();
-    for (const char* impar : {"\xC3\xADmpar", "\xEDmpar"}) {
-        SCOPED_TRACE(impar);
-        oralix::testing::TempHome::write(list, std::string("casa\nCarla\r\ndengue\n\naia\n") + impar + "\n");
+    for (const char* di : {"d\xC3\xAD", "d\xED"}) {
+        SCOPED_TRACE(di);
+        oralix::testing::TempHome::write(list, std::string("kia\nqi\r\n\nxa\nde\naia\n") + di + "\n");
         std::ostringstream out, err;
-        ASSERT_EQ(runVoiceCoverageTool({list, "--data", folder.parent_path().string()}, *files, "", out, err), 0) << err.str();
+        ASSERT_EQ(runVoiceCoverageTool({list, "--data", sound.string()}, *files, "", out, err), 0) << err.str();
         std::string report = out.str();
-        EXPECT_NE(report.find("  $kArl  1 words: Carla\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("  $Im  1 words: \xC3\xADmpar\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("missing units, nothing played (a noise) (1):\n  $q  1 words: qi\n"), std::string::npos)
+            << report;
         EXPECT_NE(report.find("  $Aia  1 words: aia\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("stressless words: 1: dengue\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("words: 5; words played through unit parts: 2 (40.00 %)\n"), std::string::npos) << report;
-        EXPECT_TRUE(report.ends_with("\nmissing-unit words: 2 (40.00 %); stressless words: 1 (20.00 %)\n")) << report;
+        EXPECT_NE(report.find("read by their letter sound (1):\n  X  1 words: xa\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("unstressed function words (not counted): 1: de\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("stressless words: 1: d\xC3\xAD\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("words: 6; words played through unit parts: 3 (50.00 %); by the last resort: 0 (0.00 %)"),
+                  std::string::npos)
+            << report;
+        EXPECT_TRUE(report.ends_with("\nmissing-unit words: 1 (16.67 %); default-unit words: 1 (16.67 %); "
+                                     "stressless words: 1 (16.67 %)\n"))
+            << report;
         EXPECT_TRUE(err.str().empty()) << err.str();
     }
 
@@ -158,6 +189,40 @@ TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
               2);
     EXPECT_NE(err2.str().find("cannot read the word list"), std::string::npos) << err2.str();
     EXPECT_TRUE(out2.str().empty());
+}
+
+// The same draw on every machine: the words of a seeded sample are fixed, in list order.
+TEST(WordSample, SeededDrawInListOrder) {
+    std::string list;
+    for (int i = 0; i < 20; ++i) list += "w" + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    list += "\n\n";
+    std::vector<std::string> five = sampleWords(list, 5, 16);
+    EXPECT_EQ(five, (std::vector<std::string>{"w5", "w6", "w10", "w14", "w19"}));
+    EXPECT_EQ(sampleWords(list, 5, 16), five) << "the same seed, the same words";
+    EXPECT_NE(sampleWords(list, 5, 17), five) << "another seed, another draw";
+    EXPECT_EQ(sampleWords(list, 50, 16).size(), 20u) << "no more words than the list has, no empty ones";
+    EXPECT_TRUE(sampleWords("", 5, 16).empty());
+}
+
+// Every word of a fixed 5,000-word sample of Debian's Brazilian list is played whole (no unit of
+// which nothing can be played, no letter without a rule) and has its stressed vowel.
+TEST_F(VoiceData, EveryWordOfTheBrazilianSampleIsPlayedWholeAndStressed) {
+    std::string list, error;
+    if (!files->readFile(std::string(kBrazilianWordList), list, error)) {
+        if (std::getenv("ORALIX_NO_WORDLIST")) GTEST_SKIP() << "ORALIX_NO_WORDLIST is set";
+        FAIL() << "cannot read the word list " << kBrazilianWordList << " (" << error
+               << "): run scripts/setup, which installs it (package wbrazilian), or set ORALIX_NO_WORDLIST to skip";
+    }
+    std::string sample;
+    for (const auto& word : sampleWords(cp1252FromEither(list), 5000, 16)) sample += word + '\n';
+    VoiceCoverage coverage = measureVoiceCoverage(*synth, sample);
+    std::ostringstream report;
+    writeVoiceCoverage(coverage, report);
+    EXPECT_EQ(coverage.words, 5000u);
+    EXPECT_EQ(coverage.missingWords, 0u) << report.str();
+    EXPECT_EQ(coverage.lastResortWords, 0u) << report.str();
+    EXPECT_EQ(coverage.defaultWords, 0u) << report.str();
+    EXPECT_EQ(coverage.stressless.words, 0u) << report.str();
 }
 
 }  // namespace
