@@ -9,6 +9,7 @@
 
 #include "base/cp1252.h"
 #include "synth/diphone_synth.h"
+#include "synth/voice_agreement.h"
 #include "synth/voice_coverage.h"
 #include "tests/support/temp_home.h"
 
@@ -158,6 +159,64 @@ TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
               2);
     EXPECT_NE(err2.str().find("cannot read the word list"), std::string::npos) << err2.str();
     EXPECT_TRUE(out2.str().empty());
+}
+
+// The agreement command on a small list with espeak-ng's lines written by hand: the three
+// measures, the disagreeing words shown in the common alphabet, and the failures it must tell.
+bool voiceAgreementNoEspeak(std::string_view, std::string&, std::string& error) {
+    error = "not in this test";
+    return false;
+}
+
+TEST_F(VoiceData, AgreementToolMeasuresWordsStressAndOpenClosedVowels) {
+    oralix::testing::TempHome home;
+    std::string list = (home.dir() / "words").string();
+    std::string espeak = (home.dir() / "espeak").string();
+    oralix::testing::TempHome::write(list, "casa\np\xC3\xA3o\nfilho\ntempo\ncaf\xC3\xA9\nmesa\nsala\ndesde\n");
+    oralix::testing::TempHome::write(espeak, "k'az&\np'&U~\nf'iljU\nt'eImpU\nkaf'e\nm'ez&\nsal'a\nd'ezdZy\n");
+    std::string data = folder.parent_path().string();
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--data", data, "--espeak", espeak}, *files, "", voiceAgreementNoEspeak,
+                                    out, err),
+              0)
+        << err.str();
+    std::string report = out.str();
+    EXPECT_NE(report.find("words that differ (2), ours / espeak-ng:\n  caf\xC3\xA9  kaf'E / kaf'e\n  sala  s'ala / sal'a\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("stressed e/o open in one and closed in the other (1), ours / espeak-ng:\n  caf\xC3\xA9  kaf'E / kaf'e\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(report.ends_with("\nwords agreeing: 6/8 (75.0 %); stressed vowel: 75.0 %; open/closed e/o: 66.7 %\n"))
+        << report;
+    EXPECT_TRUE(err.str().empty()) << err.str();
+
+    // The sample alone, for making espeak-ng's lines by hand: three of the words, in list order.
+    std::ostringstream sample;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--sample", "--count", "3"}, *files, "", voiceAgreementNoEspeak, sample, err), 0);
+    EXPECT_EQ(sample.str(), "p\xC3\xA3o\ncaf\xC3\xA9\nsala\n");
+
+    // Lines that cannot be matched to the words, espeak-ng missing, and a list that cannot be read
+    // are failures, never a figure.
+    oralix::testing::TempHome::write(espeak, "k'az&\n");
+    std::string none = (home.dir() / "none").string();
+    struct Failure {
+        std::vector<std::string> args;
+        const char* says;
+    } failures[] = {
+        {{list, "--data", data, "--espeak", espeak}, "espeak-ng gave 1 lines for 8 words"},
+        {{list, "--data", data}, "cannot run espeak-ng: not in this test"},
+        {{none, "--data", data}, "cannot read the word list"},
+        {{list, "--data", data, "--espeak", none}, "cannot read espeak-ng's output"},
+        {{list, "--count", "0"}, "usage:"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.says);
+        std::ostringstream out2, err2;
+        EXPECT_EQ(runVoiceAgreementTool(f.args, *files, "", voiceAgreementNoEspeak, out2, err2), 2);
+        EXPECT_NE(err2.str().find(f.says), std::string::npos) << err2.str();
+        EXPECT_TRUE(out2.str().empty()) << out2.str();
+    }
 }
 
 }  // namespace
