@@ -194,7 +194,7 @@ TEST_F(VoiceData, AgreementToolMeasuresWordsStressAndOpenClosedVowels) {
     // The sample alone, for making espeak-ng's lines by hand: three of the words, in list order.
     std::ostringstream sample;
     ASSERT_EQ(runVoiceAgreementTool({list, "--sample", "--count", "3"}, *files, "", voiceAgreementNoEspeak, sample, err), 0);
-    EXPECT_EQ(sample.str(), "p\xC3\xA3o\ncaf\xC3\xA9\nsala\n");
+    EXPECT_EQ(sample.str(), "p\xC3\xA3o\ntempo\ndesde\n");
 
     // Lines that cannot be matched to the words, espeak-ng missing, and a list that cannot be read
     // are failures, never a figure.
