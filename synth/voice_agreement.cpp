@@ -9,7 +9,7 @@
 #include "base/cp1252.h"
 #include "platform/process.h"
 #include "platform/program_output.h"
-#include "synth/diphone_synth.h"
+#include "synth/tool_synth.h"
 #include "synth/word_sample.h"
 
 namespace oralix {
@@ -430,25 +430,13 @@ int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, st
             << " words: they cannot be matched\n";
         return 2;
     }
-    SynthEnvironment env;
-    env.readSetting = [sound](std::string_view, std::string_view key) {
-        return sound + (key == "dirLetras" ? "/letras" : "/difones");
-    };
-    env.hostPath = [](std::string_view name) {
-        std::string p(name);
-        for (char& ch : p)
-            if (ch == '\\') ch = '/';
-        return p;
-    };
-    struct NullSink : WaveSink {
-        bool playWave(std::string_view) override { return true; }
-    } sink;
-    DiphoneSynth synth(files, sink, env);
-    if (synth.start() != DiphoneSynth::kReady) {
-        err << "voice_agreement: " << cp1252ToUtf8(synth.startFailure()) << '\n';
+    ToolSynth voice(files, sound);
+    std::string failure;
+    if (!voice.start(failure)) {
+        err << "voice_agreement: " << failure << '\n';
         return 2;
     }
-    writeVoiceAgreement(measureVoiceAgreement(synth.translator(), words, lines), examples, out);
+    writeVoiceAgreement(measureVoiceAgreement(voice.synth().translator(), words, lines), examples, out);
     return 0;
 }
 

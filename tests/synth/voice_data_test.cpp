@@ -105,6 +105,31 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"dia", "[ dj/I/a]"},
         {"estar", "[i/s/ t/A/r]"},
         {"exame", "[e^ z/A/ m/i]"},
+        // Readings checked against espeak-ng and by ear: x as [ks], [z], [s] or [ʃ] by its root
+        // and prefix; the [w] of güe/qüi with the stress past it; re-in- as two syllables; open
+        // and closed stressed e and o from the ending, the strong preterites and the exceptions.
+        {"fixava", "[ f/i/k s/A/ v/a]"},
+        {"oxidáveis", "[o^/k s/i/ d/A/ v/e^y/s]"},
+        {"galáxia", "[ g/a/ l/A/k s/i/a]"},
+        {"exceção", "[i/ s/e^/ s/A~w]"},
+        {"inexistente", "[i/ n/e^/ z/i/s/ t/E~/ tch/i]"},
+        {"luxo", "[ l/U/ x/u]"},
+        {"enxame", "[e~/ x/A/ m/i]"},
+        {"freqüente", "[ f/r/e^/ kw/E~/ tch/i]"},
+        {"tranqüilo", "[ t/r/a~/ kw/I/ l/u]"},
+        {"reinventar", "[ rr/e^/ i~/ v/e~/ t/A/r]"},
+        {"reino", "[ rr/E^y/ n/u]"},
+        {"medrosas", "[ m/e^/ d/r/O/ z/a/s]"},
+        {"famoso", "[ f/a/ m/O^/ z/u]"},
+        {"famosos", "[ f/a/ m/O/ z/u/s]"},
+        {"zele", "[ z/E/ l/i]"},
+        {"informas", "[i~/ f/O/r/ m/a/s]"},
+        {"tivera", "[ tch/i/ v/E/ r/a]"},
+        {"tiverem", "[ tch/i/ v/E^/ r/e~y]"},
+        {"vendera", "[ v/e~/ d/E^/ r/a]"},
+        {"professora", "[ p/r/o^/ f/e^/ s/O^/ r/a]"},
+        {"ele", "[E^/ l/i]"},
+        {"fossem", "[ f/O^/ s/e~y]"},
     };
     for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
 }
@@ -131,41 +156,6 @@ TEST_F(VoiceData, DatabaseHoldsEveryUnitTheRulesAskFor) {
     std::string list;
     for (const auto& m : missing) list += m + " ";
     EXPECT_TRUE(missing.empty()) << list;
-}
-
-// The readings the agreement with espeak-ng asked for, each judged by ear: x as [ks], [z], [s]
-// or [ʃ] by its root and prefix; the [w] of güe/qüi with the stress past it; re-in- as two
-// syllables; open and closed stressed e and o from the ending, the strong preterites and the
-// closed exceptions.
-TEST_F(VoiceData, AgreementRules) {
-    struct Case {
-        const char* word;
-        const char* phonemes;
-    } cases[] = {
-        {"fixava", "[ f/i/k s/A/ v/a]"},
-        {"oxidáveis", "[o^/k s/i/ d/A/ v/e^y/s]"},
-        {"galáxia", "[ g/a/ l/A/k s/i/a]"},
-        {"exceção", "[i/ s/e^/ s/A~w]"},
-        {"inexistente", "[i/ n/e^/ z/i/s/ t/E~/ tch/i]"},
-        {"luxo", "[ l/U/ x/u]"},
-        {"enxame", "[e~/ x/A/ m/i]"},
-        {"freqüente", "[ f/r/e^/ kw/E~/ tch/i]"},
-        {"tranqüilo", "[ t/r/a~/ kw/I/ l/u]"},
-        {"reinventar", "[ rr/e^/ i~/ v/e~/ t/A/r]"},
-        {"reino", "[ rr/E^y/ n/u]"},
-        {"medrosas", "[ m/e^/ d/r/O/ z/a/s]"},
-        {"famoso", "[ f/a/ m/O^/ z/u]"},
-        {"famosos", "[ f/a/ m/O/ z/u/s]"},
-        {"zele", "[ z/E/ l/i]"},
-        {"informas", "[i~/ f/O/r/ m/a/s]"},
-        {"tivera", "[ tch/i/ v/E/ r/a]"},
-        {"tiverem", "[ tch/i/ v/E^/ r/e~y]"},
-        {"vendera", "[ v/e~/ d/E^/ r/a]"},
-        {"professora", "[ p/r/o^/ f/e^/ s/O^/ r/a]"},
-        {"ele", "[E^/ l/i]"},
-        {"fossem", "[ f/O^/ s/e~y]"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
 }
 
 // The coverage command over a small list, in UTF-8 (Debian's list) and in ISO-8859-1: a dropped
