@@ -53,7 +53,9 @@ struct Decomposition {
         set("u`", {0x97, 0xD9, 0xF9});
         set("u^", {0x96, 0xDB, 0xFB});
         set("u\"", {0x81, 0x9A});
-        set("u", {0xDC, 0xFC});
+        // The u of güe, qüi is a semivowel: as w it is no vowel of the word, so the stress
+        // falls past it (tranqüilo), and the rules read gw, qw as [gw], [kw].
+        set("w", {0xDC, 0xFC});
         set("nh", {0xA4, 0xA5, 0xD1, 0xF1});
         set("ss", {0x80, 0x87, 0xC7, 0xE7});
         set("y-", {0x98});

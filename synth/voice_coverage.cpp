@@ -5,15 +5,12 @@
 #include <set>
 
 #include "base/cp1252.h"
+#include "synth/tool_synth.h"
 #include "synth/word_sample.h"
 
 namespace oralix {
 
 namespace {
-
-struct VoiceCoverageNullSink : WaveSink {
-    bool playWave(std::string_view) override { return true; }
-};
 
 void countWord(VoiceCoverage::Tally& tally, const std::string& word) {
     ++tally.words;
@@ -142,23 +139,13 @@ int runVoiceCoverageTool(const std::vector<std::string>& args, Files& files, std
     }
     // Debian's list is UTF-8; an older or hand-made one may be ISO-8859-1.
     words = cp1252FromEither(words);
-    SynthEnvironment env;
-    env.readSetting = [sound](std::string_view, std::string_view key) {
-        return sound + (key == "dirLetras" ? "/letras" : "/difones");
-    };
-    env.hostPath = [](std::string_view name) {
-        std::string p(name);
-        for (char& ch : p)
-            if (ch == '\\') ch = '/';
-        return p;
-    };
-    VoiceCoverageNullSink sink;
-    DiphoneSynth synth(files, sink, env);
-    if (synth.start() != DiphoneSynth::kReady) {
-        err << "voice_coverage: " << cp1252ToUtf8(synth.startFailure()) << '\n';
+    ToolSynth voice(files, sound);
+    std::string failure;
+    if (!voice.start(failure)) {
+        err << "voice_coverage: " << failure << '\n';
         return 2;
     }
-    writeVoiceCoverage(measureVoiceCoverage(synth, words), out);
+    writeVoiceCoverage(measureVoiceCoverage(voice.synth(), words), out);
     return 0;
 }
 

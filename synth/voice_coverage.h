@@ -36,9 +36,6 @@ struct VoiceCoverage {
     std::map<char, Tally> defaultUnits;          // by character (Windows-1252)
 };
 
-// Debian's Brazilian Portuguese word list (package wbrazilian), UTF-8.
-inline constexpr std::string_view kBrazilianWordList = "/usr/share/dict/brazilian";
-
 // Speaks every line of a word list (Windows-1252, one word a line) through a started
 // synthesizer and counts what it could not play. The synthesizer's and translator's observers
 // are restored.

@@ -10,6 +10,9 @@
 
 namespace oralix {
 
+// Debian's Brazilian Portuguese word list (package wbrazilian), UTF-8.
+inline constexpr std::string_view kBrazilianWordList = "/usr/share/dict/brazilian";
+
 // The words of a list: its lines without the line ends' \r, empty lines left out.
 std::vector<std::string_view> wordListLines(std::string_view list);
 

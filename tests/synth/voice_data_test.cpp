@@ -10,6 +10,7 @@
 
 #include "base/cp1252.h"
 #include "synth/diphone_synth.h"
+#include "synth/voice_agreement.h"
 #include "synth/voice_coverage.h"
 #include "synth/word_sample.h"
 #include "tests/support/temp_home.h"
@@ -85,7 +86,7 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"linha", "[ l/I/ nh/a]"},
         {"homens", "[/O^/ m/e~ys]"},
         {"água", "[A/ gw/a]"},
-        {"quero", "[ k/E^/ r/u]"},
+        {"quero", "[ k/E/ r/u]"},
         {"quando", "[ kw/A~/ d/u]"},
         {"assado", "[a/ s/A/ d/u]"},
         {"peixe", "[ p/E^y/ x/i]"},
@@ -119,6 +120,31 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"concluir", "[ k/o~/ k/l/u/I/r]"},
         {"mar", "[ m/A/r]"},
         {"de", "[ dj/i]"},
+        // Readings checked against espeak-ng and by ear: x as [ks], [z], [s] or [ʃ] by its root
+        // and prefix; the [w] of güe/qüi with the stress past it; re-in- as two syllables; open
+        // and closed stressed e and o from the ending, the strong preterites and the exceptions.
+        {"fixava", "[ f/i/k s/A/ v/a]"},
+        {"oxidáveis", "[o^/k s/i/ d/A/ v/e^y/s]"},
+        {"galáxia", "[ g/a/ l/A/k s/i/a]"},
+        {"exceção", "[i/ s/e^/ s/A~w]"},
+        {"inexistente", "[i/ n/e^/ z/i/s/ t/E~/ tch/i]"},
+        {"luxo", "[ l/U/ x/u]"},
+        {"enxame", "[e~/ x/A/ m/i]"},
+        {"freqüente", "[ f/r/e^/ kw/E~/ tch/i]"},
+        {"tranqüilo", "[ t/r/a~/ kw/I/ l/u]"},
+        {"reinventar", "[ rr/e^/ i~/ v/e~/ t/A/r]"},
+        {"reino", "[ rr/E^y/ n/u]"},
+        {"medrosas", "[ m/e^/ d/r/O/ z/a/s]"},
+        {"famoso", "[ f/a/ m/O^/ z/u]"},
+        {"famosos", "[ f/a/ m/O/ z/u/s]"},
+        {"zele", "[ z/E/ l/i]"},
+        {"informas", "[i~/ f/O/r/ m/a/s]"},
+        {"tivera", "[ tch/i/ v/E/ r/a]"},
+        {"tiverem", "[ tch/i/ v/E^/ r/e~y]"},
+        {"vendera", "[ v/e~/ d/E^/ r/a]"},
+        {"professora", "[ p/r/o^/ f/e^/ s/O^/ r/a]"},
+        {"ele", "[E^/ l/i]"},
+        {"fossem", "[ f/O^/ s/e~y]"},
     };
     for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
 }
@@ -223,6 +249,64 @@ TEST_F(VoiceData, EveryWordOfTheBrazilianSampleIsPlayedWholeAndStressed) {
     EXPECT_EQ(coverage.lastResortWords, 0u) << report.str();
     EXPECT_EQ(coverage.defaultWords, 0u) << report.str();
     EXPECT_EQ(coverage.stressless.words, 0u) << report.str();
+}
+
+// The agreement command on a small list with espeak-ng's lines written by hand: the three
+// measures, the disagreeing words shown in the common alphabet, and the failures it must tell.
+bool voiceAgreementNoEspeak(std::string_view, std::string&, std::string& error) {
+    error = "not in this test";
+    return false;
+}
+
+TEST_F(VoiceData, AgreementToolMeasuresWordsStressAndOpenClosedVowels) {
+    oralix::testing::TempHome home;
+    std::string list = (home.dir() / "words").string();
+    std::string espeak = (home.dir() / "espeak").string();
+    oralix::testing::TempHome::write(list, "casa\np\xC3\xA3o\nfilho\ntempo\ncaf\xC3\xA9\nmesa\nsala\ndesde\n");
+    oralix::testing::TempHome::write(espeak, "k'az&\np'&U~\nf'iljU\nt'eImpU\nkaf'e\nm'ez&\nsal'a\nd'ezdZy\n");
+    std::string data = folder.parent_path().string();
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--data", data, "--espeak", espeak}, *files, "", voiceAgreementNoEspeak,
+                                    out, err),
+              0)
+        << err.str();
+    std::string report = out.str();
+    EXPECT_NE(report.find("words that differ (2), ours / espeak-ng:\n  caf\xC3\xA9  kaf'E / kaf'e\n  sala  s'ala / sal'a\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("stressed e/o open in one and closed in the other (1), ours / espeak-ng:\n  caf\xC3\xA9  kaf'E / kaf'e\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(report.ends_with("\nwords agreeing: 6/8 (75.0 %); stressed vowel: 75.0 %; open/closed e/o: 66.7 %\n"))
+        << report;
+    EXPECT_TRUE(err.str().empty()) << err.str();
+
+    // The sample alone, for making espeak-ng's lines by hand: three of the words, in list order.
+    std::ostringstream sample;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--sample", "--count", "3"}, *files, "", voiceAgreementNoEspeak, sample, err), 0);
+    EXPECT_EQ(sample.str(), "p\xC3\xA3o\ntempo\ndesde\n");
+
+    // Lines that cannot be matched to the words, espeak-ng missing, and a list that cannot be read
+    // are failures, never a figure.
+    oralix::testing::TempHome::write(espeak, "k'az&\n");
+    std::string none = (home.dir() / "none").string();
+    struct Failure {
+        std::vector<std::string> args;
+        const char* says;
+    } failures[] = {
+        {{list, "--data", data, "--espeak", espeak}, "espeak-ng gave 1 lines for 8 words"},
+        {{list, "--data", data}, "cannot run espeak-ng: not in this test"},
+        {{none, "--data", data}, "cannot read the word list"},
+        {{list, "--data", data, "--espeak", none}, "cannot read espeak-ng's output"},
+        {{list, "--count", "0"}, "usage:"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.says);
+        std::ostringstream out2, err2;
+        EXPECT_EQ(runVoiceAgreementTool(f.args, *files, "", voiceAgreementNoEspeak, out2, err2), 2);
+        EXPECT_NE(err2.str().find(f.says), std::string::npos) << err2.str();
+        EXPECT_TRUE(out2.str().empty()) << out2.str();
+    }
 }
 
 }  // namespace
