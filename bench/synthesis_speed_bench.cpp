@@ -36,6 +36,7 @@
 #include "speech/speech_log.h"
 #include "speech/wave_queue.h"
 #include "synth/diphone_synth.h"
+#include "synth/tool_synth.h"
 
 namespace {
 
@@ -165,18 +166,8 @@ int main(int argc, char** argv) {
 
     // The synthesizer alone, over the installation's voice.
     Environment env = readEnvironment();
-    std::string sound = env.dataFolder + "/oxhome/som";
-    SynthEnvironment synthEnv;
-    synthEnv.readSetting = [sound](std::string_view, std::string_view key) {
-        return sound + (key == "dirLetras" ? "/letras" : "/difones");
-    };
-    synthEnv.hostPath = [](std::string_view name) {
-        std::string p(name);
-        std::replace(p.begin(), p.end(), '\\', '/');
-        return p;
-    };
     CountingSink sink;
-    DiphoneSynth synth(*files, sink, synthEnv);
+    DiphoneSynth synth(*files, sink, soundFolderEnvironment(env.dataFolder + "/oxhome/som"));
     if (synth.start() != DiphoneSynth::kReady) {
         std::printf("the built-in voice does not start: %s\n", cp1252ToUtf8(synth.startFailure()).c_str());
         return 1;

@@ -5,8 +5,6 @@
 
 namespace oralix {
 
-namespace {
-
 SynthEnvironment soundFolderEnvironment(const std::string& sound) {
     SynthEnvironment env;
     env.readSetting = [sound](std::string_view, std::string_view key) {
@@ -20,8 +18,6 @@ SynthEnvironment soundFolderEnvironment(const std::string& sound) {
     };
     return env;
 }
-
-}  // namespace
 
 ToolSynth::ToolSynth(Files& files, const std::string& soundFolder)
     : synth_(files, sink_, soundFolderEnvironment(soundFolder)) {}

@@ -9,6 +9,10 @@
 
 namespace oralix {
 
+// The settings of a voice held in a sound folder (its difones/ and letras/), Windows names read
+// as host paths with forward slashes.
+SynthEnvironment soundFolderEnvironment(const std::string& soundFolder);
+
 class ToolSynth {
 public:
     ToolSynth(Files& files, const std::string& soundFolder);
