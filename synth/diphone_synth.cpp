@@ -95,20 +95,6 @@ SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveM
             [&drives](std::string_view name) { return drives.settingPath(name); }};
 }
 
-SynthEnvironment soundFolderEnvironment(const std::string& soundFolder) {
-    SynthEnvironment env;
-    env.readSetting = [soundFolder](std::string_view, std::string_view key) {
-        return soundFolder + (key == "dirLetras" ? "/letras" : "/difones");
-    };
-    env.hostPath = [](std::string_view name) {
-        std::string p(name);
-        for (char& ch : p)
-            if (ch == '\\') ch = '/';
-        return p;
-    };
-    return env;
-}
-
 int DiphoneSynth::start() {
     stop();
     auto folder = [this](std::string_view key, const char* fallback) {
@@ -321,16 +307,40 @@ bool DiphoneSynth::playName(const std::string& name, int t, double x) {
         if (bl == 'I' || bl == 'U') playName(b, t, 0.9 * x);
         else playName(b + "CIRC", 2, 0.9 * x);
         playName("$nn", 1, 0.9);
-    } else if (missingUnitObserver) {
-        missingUnitObserver(name);
+    } else if (!playByParts(name, t, x)) {
+        if (missingUnitObserver) missingUnitObserver(name);
+        // A database unit of which nothing could be played: a noise, so that the gap is heard
+        // (a missing letter recording is told by the speech core).
+        if (name[0] == '$') appendNoise();
     }
     return false;
 }
 
-bool DiphoneSynth::playDatabaseUnit(const std::string& name, int t, double x) {
+bool DiphoneSynth::playByParts(const std::string& name, int t, double x) {
+    if (name[0] != '$') return false;
+    // The longest unit the database has from the start of the name, then the rest the same
+    // way; a closing CIRC or TIL stays with its vowel.
+    size_t last = name.size() - (endsWith(name, "CIRC") ? 5 : endsWith(name, "TIL") ? 4 : 1);
+    for (size_t n = last; n >= 2; --n) {
+        std::string head = name.substr(0, n);
+        if (!unitNamed(head)) continue;
+        if (fallbackUnitObserver) fallbackUnitObserver(name);
+        if (lastResortUnitObserver) lastResortUnitObserver(name);
+        playDatabaseUnit(head, t, 0.9 * x);
+        playName("$" + name.substr(n), t, x);
+        return true;
+    }
+    return false;
+}
+
+const DiphoneSynth::IndexEntry* DiphoneSynth::unitNamed(const std::string& name) const {
     std::string upper = name;
     for (char& c : upper) c = asciiUpperChar(c);
-    const IndexEntry* e = findUnit(upper);
+    return findUnit(upper);
+}
+
+bool DiphoneSynth::playDatabaseUnit(const std::string& name, int t, double x) {
+    const IndexEntry* e = unitNamed(name);
     if (!e) return false;
     long n = e->length;
     if (t < 2 && name.size() > 2) {

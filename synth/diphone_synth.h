@@ -41,9 +41,6 @@ struct SynthEnvironment {
 // The running program's surroundings: its settings reader and its drive map (both must outlive
 // the synthesizer).
 SynthEnvironment synthEnvironmentOf(const SettingsReader& settings, const DriveMap& drives);
-// The surroundings of a measuring tool: the voice in a host folder holding difones/ and
-// letras/, host paths written with "/".
-SynthEnvironment soundFolderEnvironment(const std::string& soundFolder);
 
 class DiphoneSynth {
 public:
@@ -106,11 +103,15 @@ public:
     static bool parseIndex(std::string_view bytes, std::vector<IndexEntry>& out);
     const IndexEntry* findUnit(std::string_view upperName) const;
 
-    // Told of every unit name that could not be played, not even through its fallbacks
-    // (used to check that a database covers what the rules produce).
+    // Told of every unit name of which nothing could be played, not even a part (a noise is
+    // played instead; used to check that a database covers what the rules produce).
     std::function<void(const std::string& name)> missingUnitObserver;
     // Told of every unit name the database lacks that is played through its parts instead.
     std::function<void(const std::string& name)> fallbackUnitObserver;
+    // Told as well when those parts are found by the last resort (the longest unit from the
+    // start, then the rest) rather than by splitting off a last vowel, CIRC or TIL: a sign that
+    // the rules ask for a unit no rule should produce.
+    std::function<void(const std::string& name)> lastResortUnitObserver;
     // Told of every join, by its sample position within the utterance: the start of each
     // unit, letter sound, silence or noise (0 for the first) and the end of the utterance,
     // where silence follows. The checker of joins looks there for clicks.
@@ -130,6 +131,10 @@ private:
     void playChunk(const std::string& c, double x);
     void playUnit(const std::string& u, double x);
     bool playName(const std::string& name, int t, double x);
+    // The last resort for a name no other fallback splits; false when no part of it is there.
+    bool playByParts(const std::string& name, int t, double x);
+    // The index entry of a unit name in either case; null when the database lacks it.
+    const IndexEntry* unitNamed(const std::string& name) const;
     bool playDatabaseUnit(const std::string& name, int t, double x);
     bool playLetterSound(const std::string& name);
     void appendSilence(int n);

@@ -18,7 +18,8 @@ bool isPauseSign(char c) { return c != '\0' && std::string_view(" !,.:;?").find(
 bool isBackVowel(char c) { return c == 'A' || c == 'O' || c == 'a' || c == 'o'; }
 bool isFrontVowel(char c) { return c == 'E' || c == 'I' || c == 'e' || c == 'i'; }
 bool isGQ(char c) { return c == 'g' || c == 'q'; }
-bool isStressAccent(char c) { return c == '\'' || c == '^' || c == '`' || c == '~'; }
+// The grave of the crase (a`, a`quele) marks no stress: those words go to the stress marker.
+bool isStressAccent(char c) { return c == '\'' || c == '^' || c == '~'; }
 bool inSet(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -52,7 +53,9 @@ struct Decomposition {
         set("u`", {0x97, 0xD9, 0xF9});
         set("u^", {0x96, 0xDB, 0xFB});
         set("u\"", {0x81, 0x9A});
-        set("u", {0xDC, 0xFC});
+        // The u of güe, qüi is a semivowel: as w it is no vowel of the word, so the stress
+        // falls past it (tranqüilo), and the rules read gw, qw as [gw], [kw].
+        set("w", {0xDC, 0xFC});
         set("nh", {0xA4, 0xA5, 0xD1, 0xF1});
         set("ss", {0x80, 0x87, 0xC7, 0xE7});
         set("y-", {0x98});
@@ -258,22 +261,43 @@ void Translator::substituteException() {
     word_ = std::move(w);
 }
 
+bool Translator::isUnstressedWord(std::string_view word) {
+    // Articles, prepositions and their contractions, object pronouns and conjunctions of one
+    // syllable lean on the next word and keep their units short; sorted for the search.
+    static constexpr std::string_view kWords[] = {
+        "a",   "a`",  "a`s",  "as",  "com", "da",  "das",  "de",  "do",  "dos", "dum", "duns", "e",   "em",
+        "la",  "las", "lha",  "lhas", "lhe", "lhes", "lho", "lhos", "lo",  "los", "ma",  "mas",  "me",  "mo",
+        "mos", "na",  "nas",  "nem", "no",  "nos", "num",  "nuns", "o",   "os",  "per", "por",  "pra", "pras",
+        "pro", "pros", "que", "se",  "sem", "sob", "ta",   "tas",  "te",  "to",  "tos", "vos",
+    };
+    if (word.size() > 4) return false;
+    std::string lowered(word);
+    for (char& c : lowered) c = lower(c);
+    return std::binary_search(std::begin(kWords), std::end(kWords), std::string_view(lowered));
+}
+
 void Translator::markStress(std::string& w, int vowelCount, bool accented) {
-    if (accented || vowelCount == 0) return;
+    if (accented || vowelCount == 0 || isUnstressedWord(w)) return;
     size_t len = w.size();
     if (len == 0) return;
-    if (vowelCount == 1 && w.back() != 'l') return;
     auto at = [&w, len](size_t k) -> char { return k >= 1 && k <= len ? w[k - 1] : '\0'; };
     auto mark = [&w, len](size_t j) {
         if (j >= 1 && j <= len) w[j - 1] = upper(w[j - 1]);
     };
+    // The u of gu/qu before e or i is silent: not a vowel of the word.
+    auto silentU = [&at](size_t k) { return at(k) == 'u' && k >= 2 && isGQ(at(k - 1)) && inSet(at(k + 1), "ei"); };
     int state = 0;
+    size_t candidate = 0;  // the vowel the scan holds in states 3, 5 and 6
+    auto go = [&state, &candidate](int next, size_t k) {
+        state = next;
+        candidate = k;
+    };
     for (size_t k = len; k >= 1; --k) {
         char ch = at(k);
         switch (state) {
         case 0:
-            if (inSet(ch, "aeo")) state = 5;
-            else if (inSet(ch, "iu")) state = 3;
+            if (inSet(ch, "aeo")) go(5, k);
+            else if (inSet(ch, "iu")) go(3, k);
             else if (inSet(ch, "lnrxz")) state = 1;
             else if (ch == 'm') state = 2;
             else if (ch == 's') state = 4;
@@ -282,24 +306,25 @@ void Translator::markStress(std::string& w, int vowelCount, bool accented) {
             if (isVowel(ch)) return mark(k);
             break;
         case 2:
-            if (inSet(ch, "ae")) state = 5;
-            else if (inSet(ch, "iu")) state = 3;
+            if (inSet(ch, "ae")) go(5, k);
+            else if (inSet(ch, "iu")) go(3, k);
             else if (ch == 'o') return mark(k);
             break;
         case 3:
-            if (isConsonant(ch)) return mark(k + 1);
+            // The diaeresis of gü/qü: the u is a glide before the vowel.
+            if (isConsonant(ch) || ch == '"') return mark(k + 1);
             if (ch == 'u' && k >= 2 && isGQ(at(k - 1))) return mark(k + 1);
             return mark(k);
         case 4:
-            if (inSet(ch, "aeo")) state = 5;
-            else if (inSet(ch, "iu")) state = 3;
+            if (inSet(ch, "aeo")) go(5, k);
+            else if (inSet(ch, "iu")) go(3, k);
             break;
         case 5:
             if (inSet(ch, "aeo")) return mark(k);
-            if (inSet(ch, "iu")) state = 6;
+            if (inSet(ch, "iu") && !silentU(k)) go(6, k);
             break;
         case 6: {
-            if (isConsonant(ch)) return mark(k + 1);
+            if (isConsonant(ch) || ch == '"') return mark(k + 1);
             if (ch == 'u' && k >= 2 && isGQ(at(k - 1))) return mark(k + 1);
             char c2 = at(k + 2), c3 = at(k + 3);
             bool closing = inSet(c2, "lmnrz") &&
@@ -308,6 +333,9 @@ void Translator::markStress(std::string& w, int vowelCount, bool accented) {
         }
         }
     }
+    // The first letter is reached with a vowel in hand and none before it: it is the stressed
+    // one (urro, ilha, tem, quem).
+    if (state == 3 || state == 5 || state == 6) mark(candidate);
 }
 
 void Translator::spellWord(std::string& out) const {
@@ -329,7 +357,7 @@ void Translator::translateByRules(std::string& out) const {
         auto code = static_cast<unsigned char>(CH);
         if (code >= 32 && code <= 95) {
             for (const Rule& r : index_[code - 32]) {
-                if (matches(r, p)) {
+                if (matches(r, p) && !swallowsStress(r, p)) {
                     selected = &r;
                     break;
                 }
@@ -340,6 +368,7 @@ void Translator::translateByRules(std::string& out) const {
         } else {
             unit = " /_";
             unit += CH;
+            if (defaultUnitObserver) defaultUnitObserver(CH);
         }
         char wp = at(p);
         if (isVowel(wp) && wp >= 'A' && wp <= 'Z') {
@@ -355,6 +384,17 @@ void Translator::translateByRules(std::string& out) const {
         if (p <= len) out += '/';
     }
     out += ']';
+}
+
+bool Translator::swallowsStress(const Rule& r, size_t p) const {
+    // Only the first letter of a match passes its stress to the unit; the marker puts the
+    // stress on the second vowel of a pair only where the two are separate syllables
+    // (ra-i-nha, con-clu-ir, a-ve-ri-gu-a), so a rule joining them is passed over.
+    for (size_t i = 1; i < r.match.size(); ++i) {
+        char c = at(p + i);
+        if (isVowel(c) && c >= 'A' && c <= 'Z') return true;
+    }
+    return false;
 }
 
 bool Translator::matches(const Rule& r, size_t p) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,8 +42,15 @@ public:
     static std::string cleanText(std::string_view text);
     // Marks the stressed vowel of a lower-case word by upper-casing it.
     static void markStress(std::string& word, int vowelCount, bool accented);
+    // A word (accents decomposed, either case) that is never stressed: a one-syllable article,
+    // preposition, object pronoun or conjunction.
+    static bool isUnstressedWord(std::string_view word);
 
     size_t ruleCount() const;
+
+    // Told of every character no rule covers, which is then read by its letter sound (the
+    // rules' default unit: " /_" and the character).
+    std::function<void(char ch)> defaultUnitObserver;
     size_t exceptionCount() const { return exceptions_.size(); }
 
 private:
@@ -51,6 +59,8 @@ private:
     void spellWord(std::string& out) const;
     void translateByRules(std::string& out) const;
     bool matches(const Rule& r, size_t p) const;
+    // The match would take in the stressed vowel after its first letter.
+    bool swallowsStress(const Rule& r, size_t p) const;
     bool leftContextMatches(std::string_view ctx, size_t p) const;
     bool rightContextMatches(std::string_view ctx, size_t k) const;
     // w[k] in 1-based terms; 0 outside the word.

@@ -5,16 +5,12 @@
 #include <set>
 
 #include "base/cp1252.h"
+#include "synth/tool_synth.h"
+#include "synth/word_sample.h"
 
 namespace oralix {
 
 namespace {
-
-constexpr std::string_view kDefaultWordList = "/usr/share/dict/brazilian";
-
-struct VoiceCoverageNullSink : WaveSink {
-    bool playWave(std::string_view) override { return true; }
-};
 
 void countWord(VoiceCoverage::Tally& tally, const std::string& word) {
     ++tally.words;
@@ -43,63 +39,86 @@ std::string percent(size_t n, size_t total) {
     return text;
 }
 
-void writeUnits(const char* title, const std::map<std::string, VoiceCoverage::Tally>& units, std::ostream& out) {
+void writeExamples(const VoiceCoverage::Tally& tally, std::ostream& out) {
+    for (const auto& w : tally.examples) out << ' ' << cp1252ToUtf8(w);
+    out << '\n';
+}
+
+std::string keyText(const std::string& name) { return cp1252ToUtf8(name); }
+std::string keyText(char ch) { return cp1252ToUtf8(std::string(1, ch)); }
+
+template <typename Key>
+void writeUnits(const char* title, const std::map<Key, VoiceCoverage::Tally>& units, std::ostream& out) {
     out << title << " (" << units.size() << "):\n";
-    for (const auto& [name, tally] : units) {
-        out << "  " << cp1252ToUtf8(name) << "  " << tally.words << " words:";
-        for (const auto& w : tally.examples) out << ' ' << cp1252ToUtf8(w);
-        out << '\n';
+    for (const auto& [key, tally] : units) {
+        out << "  " << keyText(key) << "  " << tally.words << " words:";
+        writeExamples(tally, out);
     }
 }
+
+std::string share(size_t n, size_t total) { return std::to_string(n) + " (" + percent(n, total) + " %)"; }
 
 }  // namespace
 
 VoiceCoverage measureVoiceCoverage(DiphoneSynth& synth, std::string_view wordList) {
     VoiceCoverage c;
-    std::set<std::string> missing, fallback;
+    std::set<std::string> missing, fallback, lastResort;
+    std::set<char> defaults;
+    Translator& translator = synth.translator();
     auto savedMissing = synth.missingUnitObserver;
     auto savedFallback = synth.fallbackUnitObserver;
+    auto savedLastResort = synth.lastResortUnitObserver;
+    auto savedDefault = translator.defaultUnitObserver;
     synth.missingUnitObserver = [&missing](const std::string& name) { missing.insert(name); };
     synth.fallbackUnitObserver = [&fallback](const std::string& name) { fallback.insert(name); };
-    size_t start = 0;
-    while (start < wordList.size()) {
-        size_t end = wordList.find('\n', start);
-        if (end == std::string_view::npos) end = wordList.size();
-        std::string word(wordList.substr(start, end - start));
-        start = end + 1;
-        if (!word.empty() && word.back() == '\r') word.pop_back();
-        if (word.empty()) continue;
+    synth.lastResortUnitObserver = [&lastResort](const std::string& name) { lastResort.insert(name); };
+    translator.defaultUnitObserver = [&defaults](char ch) { defaults.insert(ch); };
+    for (std::string_view line : wordListLines(wordList)) {
+        std::string word(line);
         ++c.words;
         missing.clear();
         fallback.clear();
-        std::string phonemes = synth.translator().translateText(word);
+        lastResort.clear();
+        defaults.clear();
+        std::string phonemes = translator.translateText(word);
         synth.speakPhonemes(phonemes);
         if (!missing.empty()) ++c.missingWords;
         if (!fallback.empty()) ++c.fallbackWords;
+        if (!lastResort.empty()) ++c.lastResortWords;
+        if (!defaults.empty()) ++c.defaultWords;
         for (const auto& name : missing) countWord(c.missingUnits[name], word);
         for (const auto& name : fallback) countWord(c.fallbackUnits[name], word);
-        if (lacksStress(phonemes)) countWord(c.stressless, word);
+        for (const auto& name : lastResort) countWord(c.lastResortUnits[name], word);
+        for (char ch : defaults) countWord(c.defaultUnits[ch], word);
+        if (lacksStress(phonemes))
+            countWord(Translator::isUnstressedWord(Translator::cleanText(word)) ? c.unstressed : c.stressless, word);
     }
     synth.missingUnitObserver = std::move(savedMissing);
     synth.fallbackUnitObserver = std::move(savedFallback);
+    synth.lastResortUnitObserver = std::move(savedLastResort);
+    translator.defaultUnitObserver = std::move(savedDefault);
     return c;
 }
 
 void writeVoiceCoverage(const VoiceCoverage& c, std::ostream& out) {
-    writeUnits("missing units, dropped", c.missingUnits, out);
+    writeUnits("missing units, nothing played (a noise)", c.missingUnits, out);
     writeUnits("units played through their parts", c.fallbackUnits, out);
+    writeUnits("of those, units split by the last resort (longest unit from the start, then the rest)",
+               c.lastResortUnits, out);
+    writeUnits("characters no rule covers, read by their letter sound", c.defaultUnits, out);
+    out << "unstressed function words (not counted): " << c.unstressed.words << ':';
+    writeExamples(c.unstressed, out);
     out << "stressless words: " << c.stressless.words << ':';
-    for (const auto& w : c.stressless.examples) out << ' ' << cp1252ToUtf8(w);
-    out << '\n';
-    out << "words: " << c.words << "; words played through unit parts: " << c.fallbackWords << " ("
-        << percent(c.fallbackWords, c.words) << " %)\n";
-    out << "missing-unit words: " << c.missingWords << " (" << percent(c.missingWords, c.words)
-        << " %); stressless words: " << c.stressless.words << " (" << percent(c.stressless.words, c.words) << " %)\n";
+    writeExamples(c.stressless, out);
+    out << "words: " << c.words << "; words played through unit parts: " << share(c.fallbackWords, c.words)
+        << "; by the last resort: " << share(c.lastResortWords, c.words) << '\n';
+    out << "missing-unit words: " << share(c.missingWords, c.words) << "; default-unit words: "
+        << share(c.defaultWords, c.words) << "; stressless words: " << share(c.stressless.words, c.words) << '\n';
 }
 
 int runVoiceCoverageTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
                          std::ostream& out, std::ostream& err) {
-    std::string list(kDefaultWordList);
+    std::string list(kBrazilianWordList);
     std::string sound(defaultSoundFolder);
     bool listGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -120,23 +139,13 @@ int runVoiceCoverageTool(const std::vector<std::string>& args, Files& files, std
     }
     // Debian's list is UTF-8; an older or hand-made one may be ISO-8859-1.
     words = cp1252FromEither(words);
-    SynthEnvironment env;
-    env.readSetting = [sound](std::string_view, std::string_view key) {
-        return sound + (key == "dirLetras" ? "/letras" : "/difones");
-    };
-    env.hostPath = [](std::string_view name) {
-        std::string p(name);
-        for (char& ch : p)
-            if (ch == '\\') ch = '/';
-        return p;
-    };
-    VoiceCoverageNullSink sink;
-    DiphoneSynth synth(files, sink, env);
-    if (synth.start() != DiphoneSynth::kReady) {
-        err << "voice_coverage: " << cp1252ToUtf8(synth.startFailure()) << '\n';
+    ToolSynth voice(files, sound);
+    std::string failure;
+    if (!voice.start(failure)) {
+        err << "voice_coverage: " << failure << '\n';
         return 2;
     }
-    writeVoiceCoverage(measureVoiceCoverage(synth, words), out);
+    writeVoiceCoverage(measureVoiceCoverage(voice.synth(), words), out);
     return 0;
 }
 

@@ -6,16 +6,15 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
-#include <random>
 
 #include "base/cp1252.h"
 #include "base/text.h"
 #include "base/wave_file.h"
-#include "platform/file_system.h"
 #include "platform/files.h"
 #include "platform/process.h"
-#include "platform/process_starter.h"
+#include "platform/program_output.h"
 #include "synth/diphone_synth.h"
+#include "synth/tool_synth.h"
 
 namespace oralix {
 
@@ -162,33 +161,21 @@ bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::st
     return true;
 }
 
-EspeakSpeaker systemEspeakSpeaker(Files& files) {
-    return [&files](const std::string& sentence, std::string& wave, std::string& error) {
-        ProcessLauncher launcher;
-        std::string program = launcher.findOnPath("espeak-ng");
+EspeakSpeaker systemEspeakSpeaker() {
+    return [](const std::string& sentence, std::string& wave, std::string& error) {
+        std::string program = ProcessLauncher().findOnPath("espeak-ng");
         if (program.empty()) {
-            error = "espeak-ng is not installed (not found on the PATH)";
+            error = "espeak-ng is not installed (scripts/setup --tools installs it)";
             return false;
         }
-        std::string folder = environmentValue("TMPDIR").value_or("/tmp");
-        std::random_device seed;
-        std::string path = folder + "/voice-joins-" + decimal(static_cast<int64_t>(seed())) + ".wav";
-        ProcessRequest request;
-        request.program = program;
-        request.argv = {program, "-v", "pt-br", "-w", path, sentence};
-        request.in = ChildStream::null();
-        request.out = ChildStream::null();
-        request.err = ChildStream::null();
-        StartedProcess started = startProcess(request);
-        if (started.pid < 0) {
-            error = "espeak-ng cannot be started: " + started.error;
+        // The sentence on its input, the wave (of unknown length: a streamed header) on its output.
+        int status = runProgramOnText({program, "-v", "pt-br", "--stdout"}, sentence, wave, error);
+        if (status < 0) return false;
+        if (status != 0) {
+            error = "espeak-ng failed (exit status " + decimal(status) + ")";
             return false;
         }
-        int status = waitForExit(started.pid);
-        bool read = status == 0 && files.readFile(path, wave, error);
-        removeFile(path);
-        if (status != 0) error = "espeak-ng failed (exit status " + decimal(status) + ")";
-        return read;
+        return true;
     };
 }
 

@@ -51,8 +51,8 @@ bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::st
 // Speaks a UTF-8 sentence with espeak-ng's Brazilian voice: the RIFF wave, or false with the
 // reason (espeak-ng absent, or failing).
 using EspeakSpeaker = std::function<bool(const std::string& sentence, std::string& wave, std::string& error)>;
-// espeak-ng found on the PATH, run through the process starter into a temporary wave file.
-EspeakSpeaker systemEspeakSpeaker(Files& files);
+// espeak-ng found on the PATH, the sentence on its input and the wave on its output.
+EspeakSpeaker systemEspeakSpeaker();
 
 // The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N]
 // [--range DB].

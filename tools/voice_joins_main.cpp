@@ -8,6 +8,6 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     auto files = oralix::makeSystemFiles();
-    return oralix::runVoiceJoinsTool(args, *files, ORALIX_SOUND_FOLDER, oralix::systemEspeakSpeaker(*files), std::cout,
+    return oralix::runVoiceJoinsTool(args, *files, ORALIX_SOUND_FOLDER, oralix::systemEspeakSpeaker(), std::cout,
                                      std::cerr);
 }

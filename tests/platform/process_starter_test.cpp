@@ -163,8 +163,15 @@ TEST_F(ProcessStarterTest, TheChildInheritsOnlyItsStreamsAndDefaultSignals) {
     ASSERT_GT(p.pid, 0) << p.error;
     readEnd.close();
 
-    // The start returns once the program runs: its descriptors and signals are final.
+    // The start returns once the program runs. cat may still be starting up (the C library opens
+    // and closes its locale files then): its descriptors are final once it waits on its input.
     fs::path proc = "/proc/" + std::to_string(p.pid);
+    auto waitingOnInput = [&] {
+        std::string stat = TempHome::read(proc / "stat");
+        size_t end = stat.rfind(')');
+        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'S';
+    };
+    for (int i = 0; i < 2000 && !waitingOnInput(); ++i) usleep(1000);
     std::set<std::string> fdsSeen;
     for (const auto& e : fs::directory_iterator(proc / "fd")) fdsSeen.insert(e.path().filename().string());
     std::string status = TempHome::read(proc / "status");

@@ -335,18 +335,36 @@ TEST_F(Synth, FallbackChain) {
     } cases[] = {
         {"[ke]", "K:270 E:500"},                  // last vowel: the rest at 0.9, then the vowel
         {"[ka^]", "KACIRC:1000"},
-        {"[ze^]", "N:300"},                       // $ZECIRC -> $Z (noise), then $ECIRC missing
+        {"[ze^]", "N:600"},                       // $ZECIRC -> $Z (noise), then $ECIRC: no part, noise
         {"[za^]", "N:300 ACIRC:600"},
         {"[ka~]", "KACIRC:990 NN:720"},           // nasal: closed vowel (stressed), then $nn
         {"[ki~]", "KI:810 NN:720"},               // nasal i: the plain syllable
         {"[b]", "N:300"},                         // a missing two-character name: noise
-        {"[kz]", ""},                             // a missing longer name ending in a consonant
+        {"[kz]", "K:270 N:300"},                  // ending in a consonant: its parts ($z: noise)
+        {"[kase^]", "KA:729 S:360 N:300"},        // $kas: the longest unit from the start, the rest
+        {"[bz]", "N:300"},                        // not even its first letter: a noise
     };
     for (const auto& c : cases) {
         sink.waves.clear();
         s.speakPhonemes(c.phonemes);
         EXPECT_EQ(heard(true), c.heard) << c.phonemes;
     }
+}
+
+// A unit played through its parts is told as such; only a name of which nothing could be played
+// is told as missing.
+TEST_F(Synth, UnitsPlayedByPartsAndMissingUnitsAreTold) {
+    DiphoneSynth s(*files, sink, env);
+    ASSERT_EQ(s.start(), 0);
+    std::string told;
+    s.fallbackUnitObserver = [&told](const std::string& name) { told += "parts " + name + "; "; };
+    s.missingUnitObserver = [&told](const std::string& name) { told += "missing " + name + "; "; };
+    s.lastResortUnitObserver = [&told](const std::string& name) { told += "last resort " + name + "; "; };
+    s.speakPhonemes("[kase^]");
+    EXPECT_EQ(told, "parts $kaseCIRC; parts $kas; last resort $kas; missing $eCIRC; ");
+    told.clear();
+    s.speakPhonemes("[kz][bz]");
+    EXPECT_EQ(told, "parts $kz; last resort $kz; missing $z; missing $bz; ") << "$bz: not even its first letter";
 }
 
 TEST_F(Synth, LetterSoundsAndPunctuation) {

@@ -103,7 +103,7 @@ TEST(TranslatorStress, MarksTheStressedVowel) {
         const char* marked;
     } cases[] = {
         {"casa", 2, "cAsa"},     {"papai", 3, "papAi"},   {"aqui", 3, "aquI"},     {"rainha", 3, "raInha"},
-        {"sol", 1, "sOl"},       {"tudo", 2, "tUdo"},     {"ela", 2, "Ela"},       {"mar", 1, "mar"},
+        {"sol", 1, "sOl"},       {"tudo", 2, "tUdo"},     {"ela", 2, "Ela"},       {"mar", 1, "mAr"},
         {"animal", 3, "animAl"}, {"falar", 2, "falAr"},   {"homem", 2, "hOmem"},   {"jardim", 2, "jardIm"},
         {"batom", 2, "batOm"},   {"caju", 2, "cajU"},     {"pais", 2, "pAis"},     {"saude", 3, "sAude"},
         {"ruim", 2, "rUim"},     {"raiz", 2, "raIz"},     {"quero", 3, "quEro"},   {"segui", 3, "seguI"},
@@ -117,6 +117,69 @@ TEST(TranslatorStress, MarksTheStressedVowel) {
     std::string w = "cafe'";
     Translator::markStress(w, 2, true);
     EXPECT_EQ(w, "cafe'") << "an accented word is not marked";
+}
+
+// Where the scan used to leave a word without stress: the silent u of gu/qu taken for the vowel
+// before the last, a first vowel that is the stressed one, the diaeresis of gü/qü, a one-syllable
+// word. The rest of the table must read as before (frequente, aqui, linguiça, aguentar, quieto).
+TEST(TranslatorStress, SilentUFirstVowelsAndMonosyllables) {
+    struct Case {
+        const char* word;
+        const char* marked;
+    } cases[] = {
+        {"dengue", "dEngue"},         {"tonifique", "tonifIque"}, {"saques", "sAques"},
+        {"albuquerque", "albuquErque"}, {"persigues", "persIgues"}, {"ataquem", "atAquem"},
+        {"quem", "quEm"},             {"urro", "Urro"},           {"untes", "Untes"},
+        {"ilhem", "Ilhem"},           {"ilha", "Ilha"},           {"uva", "Uva"},
+        {"tranqu\"ilo", "tranqu\"Ilo"}, {"sagu\"i", "sagu\"I"},     {"mar", "mAr"},
+        {"tem", "tEm"},               {"bom", "bOm"},             {"fim", "fIm"},
+        {"ah", "Ah"},                 {"luz", "lUz"},             {"frequente", "frequEnte"},
+        {"aqui", "aquI"},             {"linguissa", "linguIssa"}, {"aguentar", "aguentAr"},
+        {"quieto", "quiEto"},         {"enxaguo", "enxagUo"},     {"averigua", "averigUa"},
+        {"seguinte", "seguInte"},     {"de", "de"},               {"que", "que"},
+        {"os", "os"},                 {"com", "com"},             {"a`s", "a`s"},
+    };
+    auto isVowel = [](char ch) { return std::string_view("aeiou").find(ch) != std::string_view::npos; };
+    for (const auto& c : cases) {
+        std::string w = c.word;
+        auto vowels = static_cast<int>(std::count_if(w.begin(), w.end(), isVowel));
+        Translator::markStress(w, vowels, false);
+        EXPECT_EQ(w, c.marked) << c.word;
+    }
+    EXPECT_TRUE(Translator::isUnstressedWord("De")) << "either case";
+    EXPECT_FALSE(Translator::isUnstressedWord("dez"));
+}
+
+// The marker stresses the second vowel of a pair only where the two are separate syllables; a
+// rule that would join them is passed over, so the stress reaches the phonemes.
+TEST(TranslatorRules, ARuleNeverSwallowsTheStressedVowel) {
+    Translator t;
+    t.loadRulesText("(AI)=ay\n(UI)=uy\n(GU)A=gw\n(NH)=nh\n(A`)=a\n(A)=a\n(I)=i\n(U)=u\n(E)=e\n(G)=g\n(N)=n\n(R)=r\n"
+                    "(P)=p\n(V)=v\n(Z)=z\n(L)=l\n(C)=k\n(Q)=k\n(S)=s\n(D)=d\n(O)=o\n");
+    struct Case {
+        const char* text;
+        const char* phonemes;
+    } cases[] = {
+        {"papai", "[p/a/p/Ay]"},              // a falling diphthong keeps its rule
+        {"rainha", "[r/a/I/nh/a]"},           // ra-i-nha
+        {"concluir", "[k/o/n/k/l/u/I/r]"},    // con-clu-ir
+        {"raiz", "[r/a/I/z]"},
+        {"averigua", "[a/v/e/r/i/g/U/a]"},    // a-ve-ri-gu-a
+        {"aguardar", "[a/gw/a/r/d/A/r]"},     // the stress elsewhere: gu-a is one syllable
+        {"\xE0s", "[a/s]"},                   // the crase is a function word
+        {"\xE0quele", "[a/k/u/E/l/e]"},        // its grave marks no stress
+    };
+    for (const auto& c : cases) EXPECT_EQ(t.translateText(c.text), c.phonemes) << c.text;
+}
+
+TEST(TranslatorRules, CharactersWithoutARuleAreTold) {
+    Translator t;
+    t.loadRulesText("(A)=a\n(S)=s\n");
+    std::string told;
+    t.defaultUnitObserver = [&told](char ch) { told += ch; };
+    EXPECT_EQ(t.translateText("casa"), "[ /_C/A/s/a]");
+    EXPECT_EQ(t.translateText("bcd"), "[ /_b][ /_c][ /_d]") << "a spelled word is no default unit";
+    EXPECT_EQ(told, "C");
 }
 
 // Whether a rule for b with the given contexts fires in a word.
@@ -164,7 +227,7 @@ TEST(TranslatorRules, FileFormat) {
     EXPECT_EQ(t.translateText("va"), "[/ /_A]") << "an empty output and the default unit";
     EXPECT_EQ(t.translateText("hijklmn"), "[ /_H/ /_I/ /_J/ /_K/ /_L/ /_M/ /_N]") << "contexts not met";
     t.loadRulesText("(HIJKL)=0123456789ABCDEF\n");
-    EXPECT_EQ(t.translateText("hijkla"), "[0123456789A/ /_A]") << "phonemes keep 11 characters";
+    EXPECT_EQ(t.translateText("hijklaa"), "[0123456789A/ /_A/ /_A]") << "phonemes keep 11 characters";
 }
 
 TEST(TranslatorExceptions, SubstitutionAndSuffixes) {
@@ -182,11 +245,11 @@ TEST(TranslatorExceptions, SubstitutionAndSuffixes) {
     EXPECT_EQ(t.translateText("kasas"), "[k/A/z/a/s]") << "singular's alias and the s";
     EXPECT_EQ(t.translateText("kasass"), "[k/A/z/a/s/s]");
     EXPECT_EQ(t.translateText("kasam"), "[k/A/z/a/m]") << "m is a suffix as well";
-    EXPECT_EQ(t.translateText("xi"), "[i/x]");
-    EXPECT_EQ(t.translateText("dup"), "[s/e/ /_C/o/ /_N/ /_D]") << "the later line wins";
+    EXPECT_EQ(t.translateText("xi"), "[I/x]");
+    EXPECT_EQ(t.translateText("dup"), "[s/e/ /_C/O/ /_N/ /_D]") << "the later line wins";
     EXPECT_EQ(t.translateText("nada"), "[ /_N/A/ /_D/a]") << "a line without = holds the word \"nada|\"";
     EXPECT_EQ(t.translateText("sasa"), "[s/A/s/a]") << "not in the dictionary";
-    EXPECT_EQ(t.translateText("ems"), "[e/i/s]") << "one vowel: still unmarked";
+    EXPECT_EQ(t.translateText("ems"), "[E/i/s]") << "one vowel, not a function word: marked";
     EXPECT_EQ(t.translateText("ssss"), "[ /_s][ /_s][ /_s][ /_s]") << "all suffix, nothing found";
 }
 
@@ -200,7 +263,8 @@ TEST(TranslatorExceptions, LimitsAndLongLines) {
     t.loadRulesText("(A)=a\n(S)=s\n");
     t.loadExceptionsText("a=" + std::string(400, 'a') + "\n");
     std::string out = t.translateText("as");
-    EXPECT_EQ(std::count(out.begin(), out.end(), 'a'), 253) << "the line keeps 255 characters";
+    EXPECT_EQ(std::count(out.begin(), out.end(), 'a') + std::count(out.begin(), out.end(), 'A'), 253)
+        << "the line keeps 255 characters";
     t.loadExceptionsText("b=" + std::string(253, 'a') + "\n");
     out = t.translateText("bssss");
     EXPECT_EQ(out.size(), 2u + 256 + 255) << "a replacement never overruns the word";

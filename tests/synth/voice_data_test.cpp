@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <set>
@@ -12,8 +13,10 @@
 #include "base/cp1252.h"
 #include "base/wave_file.h"
 #include "synth/diphone_synth.h"
+#include "synth/voice_agreement.h"
 #include "synth/voice_coverage.h"
 #include "synth/voice_joins.h"
+#include "synth/word_sample.h"
 #include "tests/support/temp_home.h"
 
 namespace oralix {
@@ -41,7 +44,7 @@ protected:
         if (folder.empty()) GTEST_SKIP() << "no data folder above " << ORALIX_BIN_DIR;
         files = makeSystemFiles();
         SynthEnvironment env;
-        std::string letters = fs::temp_directory_path().string();
+        std::string letters = (folder.parent_path() / "letras").string();
         std::string difones = folder.string();
         env.readSetting = [letters, difones](std::string_view, std::string_view key) {
             return key == "dirLetras" ? letters : difones;
@@ -87,7 +90,7 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"linha", "[ l/I/ nh/a]"},
         {"homens", "[/O^/ m/e~ys]"},
         {"água", "[A/ gw/a]"},
-        {"quero", "[ k/E^/ r/u]"},
+        {"quero", "[ k/E/ r/u]"},
         {"quando", "[ kw/A~/ d/u]"},
         {"assado", "[a/ s/A/ d/u]"},
         {"peixe", "[ p/E^y/ x/i]"},
@@ -99,7 +102,7 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"caro", "[ k/A/ r/u]"},
         {"sol", "[ s/O/w]"},
         {"mão", "[ m/A~w]"},
-        {"tem", "[ t/e~y]"},
+        {"tem", "[ t/E~y]"},  // one syllable, not a function word: stressed
         {"campo", "[ k/A~/ p/u]"},
         {"pai", "[ p/Ay]"},
         {"café", "[ k/a/ f/E]"},
@@ -108,6 +111,44 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"dia", "[ dj/I/a]"},
         {"estar", "[i/s/ t/A/r]"},
         {"exame", "[e^ z/A/ m/i]"},
+        // syllable breaks before l and r, the acute before m/n, stress the rules keep
+        {"Oslo", "[O^/s/ l/u]"},
+        {"Carla", "[ k/A/r/ l/a]"},
+        {"abalroar", "[a/ b/a/w/ rr/o^/A/r]"},
+        {"Bello", "[ b/E^/ l/u]"},
+        {"ímpar", "[I~/ p/a/r]"},
+        {"dengue", "[ d/E~/ g/i]"},
+        {"saques", "[ s/A/ k/i/s]"},
+        {"urro", "[U/ rr/u]"},
+        {"rainha", "[ rr/a/I/ nh/a]"},
+        {"concluir", "[ k/o~/ k/l/u/I/r]"},
+        {"mar", "[ m/A/r]"},
+        {"de", "[ dj/i]"},
+        // Readings checked against espeak-ng and by ear: x as [ks], [z], [s] or [ʃ] by its root
+        // and prefix; the [w] of güe/qüi with the stress past it; re-in- as two syllables; open
+        // and closed stressed e and o from the ending, the strong preterites and the exceptions.
+        {"fixava", "[ f/i/k s/A/ v/a]"},
+        {"oxidáveis", "[o^/k s/i/ d/A/ v/e^y/s]"},
+        {"galáxia", "[ g/a/ l/A/k s/i/a]"},
+        {"exceção", "[i/ s/e^/ s/A~w]"},
+        {"inexistente", "[i/ n/e^/ z/i/s/ t/E~/ tch/i]"},
+        {"luxo", "[ l/U/ x/u]"},
+        {"enxame", "[e~/ x/A/ m/i]"},
+        {"freqüente", "[ f/r/e^/ kw/E~/ tch/i]"},
+        {"tranqüilo", "[ t/r/a~/ kw/I/ l/u]"},
+        {"reinventar", "[ rr/e^/ i~/ v/e~/ t/A/r]"},
+        {"reino", "[ rr/E^y/ n/u]"},
+        {"medrosas", "[ m/e^/ d/r/O/ z/a/s]"},
+        {"famoso", "[ f/a/ m/O^/ z/u]"},
+        {"famosos", "[ f/a/ m/O/ z/u/s]"},
+        {"zele", "[ z/E/ l/i]"},
+        {"informas", "[i~/ f/O/r/ m/a/s]"},
+        {"tivera", "[ tch/i/ v/E/ r/a]"},
+        {"tiverem", "[ tch/i/ v/E^/ r/e~y]"},
+        {"vendera", "[ v/e~/ d/E^/ r/a]"},
+        {"professora", "[ p/r/o^/ f/e^/ s/O^/ r/a]"},
+        {"ele", "[E^/ l/i]"},
+        {"fossem", "[ f/O^/ s/e~y]"},
     };
     for (const auto& c : cases) EXPECT_EQ(translate(c.word), c.phonemes) << c.word;
 }
@@ -136,23 +177,39 @@ TEST_F(VoiceData, DatabaseHoldsEveryUnitTheRulesAskFor) {
     EXPECT_TRUE(missing.empty()) << list;
 }
 
-// The coverage command over a small list, in UTF-8 (Debian's list) and in ISO-8859-1: a dropped
-// unit, one played through its parts, a word without stress, and the figure on the last line.
+// The coverage command over a small list, in UTF-8 (Debian's list) and in ISO-8859-1, with the
+// voice's units and a few rules of its own: a unit of which nothing can be played (q), one
+// played through its parts, a character no rule covers (x), a word left without stress (an
+// accented vowel whose rule gives it none), a function word, and the figure on the last line.
 TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
     oralix::testing::TempHome home;
+    fs::path sound = home.dir() / "som";
+    fs::create_directories(sound / "difones");
+    fs::create_directories(sound / "letras");
+    for (const char* name : {"DIFONES2.IND", "DIFONES2.DIF"}) fs::copy_file(folder / name, sound / "difones" / name);
+    fs::copy_file(folder.parent_path() / "letras" / "_88.wav", sound / "letras" / "_88.wav");
+    oralix::testing::TempHome::write((sound / "difones" / "portug.exc").string(), "");
+    oralix::testing::TempHome::write((sound / "difones" / "regras.rgr").string(),
+                                     "(A)=a\n(E)=e\n(I)=i\n(D)=d\n(K)=k\n(Q)=q\n(')=\n");
     std::string list = (home.dir() / "words").string();
-    for (const char* impar : {"\xC3\xADmpar", "\xEDmpar"}) {
-        SCOPED_TRACE(impar);
-        oralix::testing::TempHome::write(list, std::string("casa\nCarla\r\ndengue\n\naia\n") + impar + "\n");
+    for (const char* di : {"d\xC3\xAD", "d\xED"}) {
+        SCOPED_TRACE(di);
+        oralix::testing::TempHome::write(list, std::string("kia\nqi\r\n\nxa\nde\naia\n") + di + "\n");
         std::ostringstream out, err;
-        ASSERT_EQ(runVoiceCoverageTool({list, "--data", folder.parent_path().string()}, *files, "", out, err), 0) << err.str();
+        ASSERT_EQ(runVoiceCoverageTool({list, "--data", sound.string()}, *files, "", out, err), 0) << err.str();
         std::string report = out.str();
-        EXPECT_NE(report.find("  $kArl  1 words: Carla\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("  $Im  1 words: \xC3\xADmpar\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("missing units, nothing played (a noise) (1):\n  $q  1 words: qi\n"), std::string::npos)
+            << report;
         EXPECT_NE(report.find("  $Aia  1 words: aia\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("stressless words: 1: dengue\n"), std::string::npos) << report;
-        EXPECT_NE(report.find("words: 5; words played through unit parts: 2 (40.00 %)\n"), std::string::npos) << report;
-        EXPECT_TRUE(report.ends_with("\nmissing-unit words: 2 (40.00 %); stressless words: 1 (20.00 %)\n")) << report;
+        EXPECT_NE(report.find("read by their letter sound (1):\n  X  1 words: xa\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("unstressed function words (not counted): 1: de\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("stressless words: 1: d\xC3\xAD\n"), std::string::npos) << report;
+        EXPECT_NE(report.find("words: 6; words played through unit parts: 3 (50.00 %); by the last resort: 0 (0.00 %)"),
+                  std::string::npos)
+            << report;
+        EXPECT_TRUE(report.ends_with("\nmissing-unit words: 1 (16.67 %); default-unit words: 1 (16.67 %); "
+                                     "stressless words: 1 (16.67 %)\n"))
+            << report;
         EXPECT_TRUE(err.str().empty()) << err.str();
     }
 
@@ -162,6 +219,98 @@ TEST_F(VoiceData, CoverageToolCountsWhatTheSynthesizerCannotPlay) {
               2);
     EXPECT_NE(err2.str().find("cannot read the word list"), std::string::npos) << err2.str();
     EXPECT_TRUE(out2.str().empty());
+}
+
+// The same draw on every machine: the words of a seeded sample are fixed, in list order.
+TEST(WordSample, SeededDrawInListOrder) {
+    std::string list;
+    for (int i = 0; i < 20; ++i) list += "w" + std::to_string(i) + (i % 3 == 0 ? "\r\n" : "\n");
+    list += "\n\n";
+    std::vector<std::string> five = sampleWords(list, 5, 16);
+    EXPECT_EQ(five, (std::vector<std::string>{"w5", "w6", "w10", "w14", "w19"}));
+    EXPECT_EQ(sampleWords(list, 5, 16), five) << "the same seed, the same words";
+    EXPECT_NE(sampleWords(list, 5, 17), five) << "another seed, another draw";
+    EXPECT_EQ(sampleWords(list, 50, 16).size(), 20u) << "no more words than the list has, no empty ones";
+    EXPECT_TRUE(sampleWords("", 5, 16).empty());
+}
+
+// Every word of a fixed 5,000-word sample of Debian's Brazilian list is played whole (no unit of
+// which nothing can be played, no letter without a rule) and has its stressed vowel.
+TEST_F(VoiceData, EveryWordOfTheBrazilianSampleIsPlayedWholeAndStressed) {
+    std::string list, error;
+    if (!files->readFile(std::string(kBrazilianWordList), list, error)) {
+        if (std::getenv("ORALIX_NO_WORDLIST")) GTEST_SKIP() << "ORALIX_NO_WORDLIST is set";
+        FAIL() << "cannot read the word list " << kBrazilianWordList << " (" << error
+               << "): run scripts/setup, which installs it (package wbrazilian), or set ORALIX_NO_WORDLIST to skip";
+    }
+    std::string sample;
+    for (const auto& word : sampleWords(cp1252FromEither(list), 5000, 16)) sample += word + '\n';
+    VoiceCoverage coverage = measureVoiceCoverage(*synth, sample);
+    std::ostringstream report;
+    writeVoiceCoverage(coverage, report);
+    EXPECT_EQ(coverage.words, 5000u);
+    EXPECT_EQ(coverage.missingWords, 0u) << report.str();
+    EXPECT_EQ(coverage.lastResortWords, 0u) << report.str();
+    EXPECT_EQ(coverage.defaultWords, 0u) << report.str();
+    EXPECT_EQ(coverage.stressless.words, 0u) << report.str();
+}
+
+// The agreement command on a small list with espeak-ng's lines written by hand: the three
+// measures, the disagreeing words shown in the common alphabet, and the failures it must tell.
+bool voiceAgreementNoEspeak(std::string_view, std::string&, std::string& error) {
+    error = "not in this test";
+    return false;
+}
+
+TEST_F(VoiceData, AgreementToolMeasuresWordsStressAndOpenClosedVowels) {
+    oralix::testing::TempHome home;
+    std::string list = (home.dir() / "words").string();
+    std::string espeak = (home.dir() / "espeak").string();
+    oralix::testing::TempHome::write(list, "casa\np\xC3\xA3o\nfilho\ntempo\ncaf\xC3\xA9\nmesa\nsala\ndesde\n");
+    oralix::testing::TempHome::write(espeak, "k'az&\np'&U~\nf'iljU\nt'eImpU\nkaf'e\nm'ez&\nsal'a\nd'ezdZy\n");
+    std::string data = folder.parent_path().string();
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--data", data, "--espeak", espeak}, *files, "", voiceAgreementNoEspeak,
+                                    out, err),
+              0)
+        << err.str();
+    std::string report = out.str();
+    EXPECT_NE(report.find("words that differ (2), ours / espeak-ng:\n  caf\xC3\xA9  kaf'E / kaf'e\n  sala  s'ala / sal'a\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("stressed e/o open in one and closed in the other (1), ours / espeak-ng:\n  caf\xC3\xA9  kaf'E / kaf'e\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(report.ends_with("\nwords agreeing: 6/8 (75.0 %); stressed vowel: 75.0 %; open/closed e/o: 66.7 %\n"))
+        << report;
+    EXPECT_TRUE(err.str().empty()) << err.str();
+
+    // The sample alone, for making espeak-ng's lines by hand: three of the words, in list order.
+    std::ostringstream sample;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--sample", "--count", "3"}, *files, "", voiceAgreementNoEspeak, sample, err), 0);
+    EXPECT_EQ(sample.str(), "p\xC3\xA3o\ntempo\ndesde\n");
+
+    // Lines that cannot be matched to the words, espeak-ng missing, and a list that cannot be read
+    // are failures, never a figure.
+    oralix::testing::TempHome::write(espeak, "k'az&\n");
+    std::string none = (home.dir() / "none").string();
+    struct Failure {
+        std::vector<std::string> args;
+        const char* says;
+    } failures[] = {
+        {{list, "--data", data, "--espeak", espeak}, "espeak-ng gave 1 lines for 8 words"},
+        {{list, "--data", data}, "cannot run espeak-ng: not in this test"},
+        {{none, "--data", data}, "cannot read the word list"},
+        {{list, "--data", data, "--espeak", none}, "cannot read espeak-ng's output"},
+        {{list, "--count", "0"}, "usage:"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.says);
+        std::ostringstream out2, err2;
+        EXPECT_EQ(runVoiceAgreementTool(f.args, *files, "", voiceAgreementNoEspeak, out2, err2), 2);
+        EXPECT_NE(err2.str().find(f.says), std::string::npos) << err2.str();
+        EXPECT_TRUE(out2.str().empty()) << out2.str();
+    }
 }
 
 // The join check through the shipped voice: no click at any join of the first sentences, the
