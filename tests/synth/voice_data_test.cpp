@@ -136,6 +136,7 @@ TEST_F(VoiceData, PortugueseSpellingRules) {
         {"enxame", "[e~/ x/A/ m/i]"},
         {"freqüente", "[ f/r/e^/ kw/E~/ tch/i]"},
         {"tranqüilo", "[ t/r/a~/ kw/I/ l/u]"},
+        {"transitar", "[ t/r/a~/ z/i/ t/A/r]"},
         {"reinventar", "[ rr/e^/ i~/ v/e~/ t/A/r]"},
         {"reino", "[ rr/E^y/ n/u]"},
         {"medrosas", "[ m/e^/ d/r/O/ z/a/s]"},
