@@ -22,19 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/builtin_voice.h"
+#include "bench/speech_stack.h"
 #include "base/cp1252.h"
-#include "console/console.h"
-#include "console/settings_reader.h"
 #include "platform/audio_output.h"
-#include "platform/clock.h"
-#include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
 #include "platform/environment.h"
-#include "speech/speech.h"
-#include "speech/speech_log.h"
-#include "speech/wave_queue.h"
 
 namespace {
 
@@ -166,22 +159,12 @@ int main(int argc, char** argv) {
     env.settingsFolder = home;
 
     const std::string text = "Hoje \xE9 dia 16 de 2026, 007 e 12-34.";
-    auto clock = makeSystemClock();
     auto files = makeSystemFiles();
-    auto out = makeNullOutput();
     TimedKey keys;
-    Console console(*out, keys, *clock);
     TimedDevice device;
-    WaveQueue waves(device, console, *files);
-    SpeechLog log;
-    SettingsReader settings = SettingsReader::fromFiles(*files, env);
-    Speech speech(console, log, waves, *files);
-    speech.useSettings(settings);
-    DriveMap drives(env);
-    speech.setDriveMap(drives);
-    BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, drives));
-    speech.setWordVoice(voice);
-    speech.startSpeech(0, "");
+    bench::SpeechStack stack(*files, keys, device, env);
+    Speech& speech = stack.speech;
+    Console& console = stack.console;
 
     // 1. speak -> first block handed to the device.
     std::vector<double> firsts;

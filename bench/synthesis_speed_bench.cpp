@@ -22,19 +22,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/builtin_voice.h"
+#include "bench/speech_stack.h"
 #include "base/cp1252.h"
-#include "console/console.h"
-#include "console/settings_reader.h"
 #include "platform/audio_output.h"
-#include "platform/clock.h"
-#include "platform/drive_map.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/key_script.h"
-#include "speech/speech.h"
-#include "speech/speech_log.h"
-#include "speech/wave_queue.h"
 #include "synth/diphone_synth.h"
 #include "synth/tool_synth.h"
 
@@ -182,21 +175,10 @@ int main(int argc, char** argv) {
     std::string home = (std::filesystem::temp_directory_path() / "oralix-synthspeed-XXXXXX").string();
     if (!mkdtemp(home.data())) return 1;
     env.settingsFolder = home;
-    auto clock = makeSystemClock();
-    auto out = makeNullOutput();
     NoKeys keys;
-    Console console(*out, keys, *clock);
     CountingDevice device;
-    WaveQueue waves(device, console, *files);
-    SpeechLog log;
-    SettingsReader settings = SettingsReader::fromFiles(*files, env);
-    Speech speech(console, log, waves, *files);
-    speech.useSettings(settings);
-    DriveMap drives(env);
-    speech.setDriveMap(drives);
-    BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(settings, drives));
-    speech.setWordVoice(voice);
-    speech.startSpeech(0, "");
+    bench::SpeechStack stack(*files, keys, device, env);
+    Speech& speech = stack.speech;
 
     Run best = bestOf([&] {
         device.seconds = 0;
