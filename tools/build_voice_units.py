@@ -79,8 +79,8 @@ CONSONANTS = {
 LIMITED_ONSETS = {
     "tch": ("tS", ["i", "i~"]),
     "dj": ("dZ", ["i", "i~"]),
-    "kw": ("kw", ["a", "a~", "e", "e^", "i", "o^"]),
-    "gw": ("gw", ["a", "a~", "e", "e^", "i", "o^"]),
+    "kw": ("kw", ["a", "a~", "e", "e^", "e~", "i", "i~", "o^"]),
+    "gw": ("gw", ["a", "a~", "e", "e^", "e~", "i", "i~", "o^"]),
 }
 
 DIPHTHONGS = {
