@@ -117,7 +117,7 @@ std::string defaultTextFile() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int reps = 5;
+    int reps = 10;
     std::string textFile = defaultTextFile();
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string_view(argv[i]) == "--reps") reps = std::max(1, std::atoi(argv[++i]));
@@ -146,9 +146,9 @@ int main(int argc, char** argv) {
         if (end > start) paragraphs.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    auto bestOf = [reps](auto&& once) {
+    auto bestOf = [](int runs, auto&& once) {
         Run best;
-        for (int i = 0; i < reps + 1; ++i) {
+        for (int i = 0; i < runs + 1; ++i) {
             std::clock_t c0 = std::clock();
             double seconds = once();
             Run r{seconds, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC};
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         std::printf("the built-in voice does not start: %s\n", cp1252ToUtf8(synth.startFailure()).c_str());
         return 1;
     }
-    Run synthRun = bestOf([&] {
+    Run synthRun = bestOf(reps, [&] {
         sink.seconds = 0;
         for (const auto& p : paragraphs) synth.speakPhonemes(synth.translator().translateText(p));
         return sink.seconds;
@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
     bench::SpeechStack stack(*files, keys, device, env);
     Speech& speech = stack.speech;
 
-    Run best = bestOf([&] {
+    // The speech core waits its punctuation pauses in real time (about half a minute for the
+    // text), so the whole path is timed once after its warm-up run.
+    Run best = bestOf(1, [&] {
         device.seconds = 0;
         for (const auto& p : paragraphs) speech.speak(p);
         speech.waitUntilSilent();
