@@ -139,6 +139,26 @@ TEST_F(PsolaEngineTest, SamplesAreReadableOnlyWherePitchIsFixed) {
     EXPECT_DOUBLE_EQ(engine.pitch().pitchAt(350), (voice.defaultHz + 240) / 2);
 }
 
+TEST_F(PsolaEngineTest, AFlushLineActsAsTheFlushCall) {
+    EngineTestVoice otherVoice;
+    otherVoice.addAll(kEngineTestPhones);
+    PsolaEngine other(otherVoice);
+    ASSERT_EQ(other.init(), 0);
+    engine.write("a 100 50 150\n# end of the sentence\nb 50 50 130\n");
+    other.write("a 100 50 150\n");
+    other.flush();
+    other.write("b 50 50 130\n");
+    ASSERT_EQ(engine.pitch().points().size(), other.pitch().points().size());
+    for (size_t i = 0; i < engine.pitch().points().size(); ++i) {
+        EXPECT_DOUBLE_EQ(engine.pitch().points()[i].ms, other.pitch().points()[i].ms);
+        EXPECT_DOUBLE_EQ(engine.pitch().points()[i].hertz, other.pitch().points()[i].hertz);
+        EXPECT_EQ(engine.pitch().points()[i].anchor, other.pitch().points()[i].anchor);
+    }
+    EXPECT_DOUBLE_EQ(engine.pitch().pitchAt(100), voice.defaultHz);
+    EXPECT_EQ(engine.readableSamples(), other.readableSamples());
+    EXPECT_EQ(engine.readableSamples(), 2000u);  // up to 125 ms
+}
+
 // What an engine holds after input cut one way, with reads after every piece.
 struct EngineTestOutcome {
     std::vector<std::string> names;
