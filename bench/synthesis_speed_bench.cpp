@@ -160,11 +160,13 @@ int main(int argc, char** argv) {
     // The synthesizer alone, over the installation's voice.
     Environment env = readEnvironment();
     CountingSink sink;
-    DiphoneSynth synth(*files, sink, soundFolderEnvironment(env.dataFolder + "/oxhome/som"));
-    if (synth.start() != DiphoneSynth::kReady) {
-        std::printf("the built-in voice does not start: %s\n", cp1252ToUtf8(synth.startFailure()).c_str());
+    ToolSynth voice(*files, env.dataFolder + "/oxhome/som", sink);
+    std::string failure;
+    if (!voice.start(failure)) {
+        std::printf("the built-in voice does not start: %s\n", failure.c_str());
         return 1;
     }
+    DiphoneSynth& synth = voice.synth();
     Run synthRun = bestOf(reps, [&] {
         sink.seconds = 0;
         for (const auto& p : paragraphs) synth.speakPhonemes(synth.translator().translateText(p));

@@ -3,12 +3,9 @@
 #include "synth/voice_agreement.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 #include "base/cp1252.h"
-#include "platform/process.h"
-#include "platform/program_output.h"
 #include "synth/tool_synth.h"
 #include "synth/word_sample.h"
 
@@ -115,12 +112,6 @@ long stressPlace(const CommonWord& w, std::string* sound) {
         ++n;
     }
     return -1;
-}
-
-std::string percent(size_t n, size_t total) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", total == 0 ? 0.0 : 100.0 * static_cast<double>(n) / static_cast<double>(total));
-    return text;
 }
 
 std::vector<std::string> outputLines(std::string_view text) {
@@ -335,9 +326,9 @@ void writeVoiceAgreement(const VoiceAgreement& a, size_t examples, std::ostream&
     writeList("stressed e/o open in one and closed in the other", a.openClosedDisagreements, examples, out);
     out << "whole words: " << a.agreeing << '/' << a.words << "; stressed vowel: " << a.stressAgreeing << '/'
         << a.words << "; open/closed e/o: " << a.openClosedAgreeing << '/' << a.openClosedWords << '\n';
-    out << "words agreeing: " << a.agreeing << '/' << a.words << " (" << percent(a.agreeing, a.words)
-        << " %); stressed vowel: " << percent(a.stressAgreeing, a.words)
-        << " %; open/closed e/o: " << percent(a.openClosedAgreeing, a.openClosedWords) << " %\n";
+    out << "words agreeing: " << a.agreeing << '/' << a.words << " (" << percentText(a.agreeing, a.words, 1)
+        << " %); stressed vowel: " << percentText(a.stressAgreeing, a.words, 1)
+        << " %; open/closed e/o: " << percentText(a.openClosedAgreeing, a.openClosedWords, 1) << " %\n";
 }
 
 std::string espeakInput(const std::vector<std::string>& words) {
@@ -347,17 +338,7 @@ std::string espeakInput(const std::vector<std::string>& words) {
 }
 
 bool runEspeak(std::string_view input, std::string& output, std::string& error) {
-    std::string path = ProcessLauncher().findOnPath("espeak-ng");
-    if (path.empty()) {
-        error = "espeak-ng is not installed (scripts/setup --tools installs it)";
-        return false;
-    }
-    int status = runProgramOnText({path, "-v", "pt-br", "-q", "-x"}, input, output, error);
-    if (status != 0) {
-        if (status > 0) error = "espeak-ng ended with status " + std::to_string(status);
-        return false;
-    }
-    return true;
+    return runEspeakNg({"-v", "pt-br", "-q", "-x"}, input, output, error);
 }
 
 int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,

@@ -1,7 +1,6 @@
 // The coverage count over a word list and the voice_coverage command around it.
 #include "synth/voice_coverage.h"
 
-#include <cstdio>
 #include <set>
 
 #include "base/cp1252.h"
@@ -33,12 +32,6 @@ bool lacksStress(std::string_view phonemes) {
     return vowel;
 }
 
-std::string percent(size_t n, size_t total) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", total == 0 ? 0.0 : 100.0 * static_cast<double>(n) / static_cast<double>(total));
-    return text;
-}
-
 void writeExamples(const VoiceCoverage::Tally& tally, std::ostream& out) {
     for (const auto& w : tally.examples) out << ' ' << cp1252ToUtf8(w);
     out << '\n';
@@ -56,7 +49,7 @@ void writeUnits(const char* title, const std::map<Key, VoiceCoverage::Tally>& un
     }
 }
 
-std::string share(size_t n, size_t total) { return std::to_string(n) + " (" + percent(n, total) + " %)"; }
+std::string share(size_t n, size_t total) { return std::to_string(n) + " (" + percentText(n, total, 2) + " %)"; }
 
 }  // namespace
 

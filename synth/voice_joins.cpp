@@ -11,8 +11,6 @@
 #include "base/text.h"
 #include "base/wave_file.h"
 #include "platform/files.h"
-#include "platform/process.h"
-#include "platform/program_output.h"
 #include "synth/diphone_synth.h"
 #include "synth/tool_synth.h"
 
@@ -20,7 +18,6 @@ namespace oralix {
 
 namespace {
 
-constexpr double kClickFactor = 1.0;
 constexpr double kClickFloor = 2.0 / 128;   // two 8-bit levels: steps of the dither noise
 constexpr double kJumpDb = 12;
 constexpr int kBandHz = 5000;               // the built-in voice's band (11,025 Hz samples)
@@ -112,7 +109,7 @@ size_t countClicks(const MeasuredSound& sound, const std::vector<size_t>& joins)
         size_t from = p > window ? p - window : 0;
         for (size_t i = from; i <= std::min(n, p + window); ++i)
             if (i != p) around = std::max(around, stepInto(i));
-        if (stepInto(p) > kClickFactor * around + kClickFloor) ++clicks;
+        if (stepInto(p) > around + kClickFloor) ++clicks;
     }
     return clicks;
 }
@@ -162,20 +159,9 @@ bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::st
 }
 
 EspeakSpeaker systemEspeakSpeaker() {
+    // The sentence on its input, the wave (of unknown length: a streamed header) on its output.
     return [](const std::string& sentence, std::string& wave, std::string& error) {
-        std::string program = ProcessLauncher().findOnPath("espeak-ng");
-        if (program.empty()) {
-            error = "espeak-ng is not installed (scripts/setup --tools installs it)";
-            return false;
-        }
-        // The sentence on its input, the wave (of unknown length: a streamed header) on its output.
-        int status = runProgramOnText({program, "-v", "pt-br", "--stdout"}, sentence, wave, error);
-        if (status < 0) return false;
-        if (status != 0) {
-            error = "espeak-ng failed (exit status " + decimal(status) + ")";
-            return false;
-        }
-        return true;
+        return runEspeakNg({"-v", "pt-br", "--stdout"}, sentence, wave, error);
     };
 }
 
@@ -210,11 +196,13 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
         }
     }
     VoiceJoinsSink sink;
-    DiphoneSynth synth(files, sink, soundFolderEnvironment(sound));
-    if (synth.start() != DiphoneSynth::kReady) {
-        err << "voice_joins: " << cp1252ToUtf8(synth.startFailure()) << '\n';
+    ToolSynth voice(files, sound, sink);
+    std::string failure;
+    if (!voice.start(failure)) {
+        err << "voice_joins: " << failure << '\n';
         return 2;
     }
+    DiphoneSynth& synth = voice.synth();
     std::vector<size_t> joins;
     synth.joinObserver = [&joins](size_t position) { joins.push_back(position); };
     size_t clicks = 0, joinCount = 0;
