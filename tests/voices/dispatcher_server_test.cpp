@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,8 @@ public:
             if (c.starts_with(prefix)) return true;
         return false;
     }
+    // True once the client has closed the connection.
+    std::atomic<bool> closed{false};
     // Sends the end event of the last message.
     void endLast() { send("702-" + std::to_string(lastMessage_) + "\r\n702-1\r\n702 END\r\n"); }
 
@@ -117,6 +120,8 @@ private:
         }
         std::string line;
         while (readLine(line)) {
+            // Commands are taken in upper case: libspeechd sends some in lower case.
+            for (char& ch : line) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
             {
                 std::lock_guard<std::mutex> hold(lock_);
                 commands_.push_back(line);
@@ -137,13 +142,11 @@ private:
                 send("249-Um\tpt\tnone\r\n249-Dois\tpt-BR\tnone\r\n249 OK VOICE LIST SENT\r\n");
             } else if (line.starts_with("CANCEL")) {
                 send("210 OK CANCELED\r\n");
-            } else if (line == "QUIT") {
-                send("231 HAPPY HACKING\r\n");
-                return;
             } else {
                 send("200 OK\r\n");
             }
         }
+        closed = true;
     }
 
     int listener_ = -1, client_ = -1;
@@ -164,10 +167,10 @@ TEST_F(DispatcherServerTest, SpeaksCancelsAndIsBusyUntilTheDaemonSaysTheTextEnde
     DispatcherAddress address(socketPath());
     DispatcherServer server(failures);
     ASSERT_TRUE(server.start(2, 30, -5, 4));
-    EXPECT_TRUE(daemon.told("SET SELF SYNTHESIS_VOICE Dois")) << "voice 2 of the module's list";
+    EXPECT_TRUE(daemon.told("SET SELF SYNTHESIS_VOICE DOIS")) << "voice 2 of the module's list";
     EXPECT_TRUE(daemon.told("SET SELF RATE 30"));
     EXPECT_TRUE(daemon.told("SET SELF PITCH -5"));
-    EXPECT_TRUE(daemon.told("SET SELF NOTIFICATION end on"));
+    EXPECT_TRUE(daemon.told("SET SELF NOTIFICATION END ON"));
 
     EXPECT_FALSE(server.speaking());
     server.speak("Ol\xE1, mundo");
@@ -183,7 +186,7 @@ TEST_F(DispatcherServerTest, SpeaksCancelsAndIsBusyUntilTheDaemonSaysTheTextEnde
     EXPECT_TRUE(daemon.told("CANCEL SELF"));
     EXPECT_FALSE(server.speaking()) << "silenced at once";
     server.stop();
-    EXPECT_TRUE(dispatcherWaitFor([&] { return daemon.told("QUIT"); })) << "the connection is closed";
+    EXPECT_TRUE(dispatcherWaitFor([&] { return daemon.closed.load(); })) << "the connection is closed";
     EXPECT_TRUE(errors.empty());
 }
 

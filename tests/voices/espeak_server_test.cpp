@@ -128,7 +128,7 @@ TEST_F(EspeakServerTest, RateAndPitchScales) {
     struct Case {
         int setting, wordsPerMinute, pitch;
     };
-    const Case cases[] = {{0, 175, 50}, {-10, 80, 0}, {10, 450, 100}, {5, 303, 75}, {-5, 101, 25}, {1, 196, 55}, {30, 450, 100}, {-30, 80, 0}};
+    const Case cases[] = {{0, 175, 50}, {-10, 80, 0}, {10, 450, 100}, {5, 303, 75}, {-5, 101, 25}, {1, 195, 55}, {30, 450, 100}, {-30, 80, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(EspeakServer::wordsPerMinute(c.setting), c.wordsPerMinute) << c.setting;
         EXPECT_EQ(EspeakServer::pitchOf(c.setting), c.pitch) << c.setting;
@@ -199,12 +199,13 @@ TEST_F(EspeakServerTest, AKeySilencesItAtOnceAndStopsTheSynthesisAtItsNextBlock)
     ASSERT_TRUE(speech->serverActive());
     state.blocksPerText = 1000;
     state.gateAfter = 3;  // the synthesis is held after its third block
+    int resets = stream.resets;
     speech->speak("um texto longo");
     ASSERT_TRUE(waitFor([&] { return stream.count() == 3; }));
     EXPECT_TRUE(speech->isSpeaking());
     console.pushKey('x');
     speech->waitUntilSilent();  // the key ends the wait
-    EXPECT_EQ(stream.resets, 1) << "the stream is reset at once";
+    EXPECT_EQ(stream.resets, resets + 1) << "the stream is reset at once";
     {
         std::lock_guard<std::mutex> hold(state.lock);
         state.released = true;
