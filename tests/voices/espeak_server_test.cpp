@@ -11,6 +11,7 @@
 
 #include "tests/speech/speech_fixture.h"
 #include "voices/espeak_server.h"
+#include "voices/espeak_voices.h"
 #include "voices/server_selector.h"
 
 namespace oralix::testing {
@@ -167,7 +168,7 @@ TEST_F(EspeakServerTest, AVoiceOutOfRangeGivesVoiceOneAtSpeedZero) {
     EXPECT_NE(errors[0].find("vozes"), std::string::npos) << errors[0];
 }
 
-TEST_F(EspeakServerTest, TextsArePlayedAs16BitBlocksThroughTheQueue) {
+TEST_F(EspeakServerTest, TextsArePlayedAs16BitBlocksOnItsOwnStream) {
     startServer("VOZ=1\nTIPOSAPI=5\n");
     ASSERT_TRUE(speech->serverActive());
     speech->speak("Ol\xE1");
@@ -223,6 +224,15 @@ TEST_F(EspeakServerTest, AKeySilencesItAtOnceAndStopsTheSynthesisAtItsNextBlock)
     speech->waitUntilSilent();
     ASSERT_EQ(stream.count(), 5u);
     EXPECT_EQ(static_cast<uint8_t>(stream.blocks[3][0]), 100);
+}
+
+TEST(EspeakVoiceNumbers, PortugueseVoicesComeFirstBrazilianBeforeTheOthers) {
+    std::vector<EspeakVoiceInfo> library = {
+        {"Afrikaans", "gmw/af", "af"}, {"Portuguese_(Portugal)", "roa/pt", "pt"}, {"English", "gmw/en", "en"},
+        {"Portuguese_(Brazil)", "roa/pt-BR", "pt-br"}, {"Papiamento", "roa/pap", "pap"}, {"Other_pt", "x/pt-xx", "pt-xx"}};
+    EXPECT_EQ(voicesPortugueseFirst(library),
+              (std::vector<std::string>{"roa/pt-BR", "roa/pt", "x/pt-xx", "gmw/af", "gmw/en", "roa/pap"}));
+    EXPECT_TRUE(voicesPortugueseFirst({}).empty());
 }
 
 }  // namespace
