@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     ServerSelector servers(console, speech.failures());
     servers.setFactory(ServerSelector::Kind::Espeak, [&] { return makeEspeakServer(stream, speech.failures()); });
     speech.setSpeechServer(&servers);
-    SettingsReader settings(Settings("[TRADUTOR]\nSAPI=S\n[SERVFALA]\nTIPOSAPI=5\n"), Settings(), "/", "/");
+    // No recorded letters are needed: every text goes to the server.
+    SettingsReader settings(Settings("[TRADUTOR]\nSAPI=S\nDIRLETRAS=/\n[SERVFALA]\nTIPOSAPI=5\n"), Settings(), "/", "/");
     speech.useSettings(settings);
     speech.startSpeech(0, "");
     if (!speech.serverActive()) {
