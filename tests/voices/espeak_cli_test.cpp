@@ -8,50 +8,39 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "base/wave_file.h"
 #include "speech/wave_queue.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string espeakCliSlurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using oralix::testing::TempHome;
 
 class EspeakCli : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "oralix-espeak-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::ofstream(dir_ / "Oralix.ini", std::ios::binary) << "[TRADUTOR]\r\nSAPI=S\r\n[SERVFALA]\r\nTIPOSAPI=5\r\n";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { TempHome::write(dir_ / "Oralix.ini", "[TRADUTOR]\r\nSAPI=S\r\n[SERVFALA]\r\nTIPOSAPI=5\r\n"); }
 
     // Runs roteirix on the script; the recording's layout and samples.
     oralix::WaveLayout record(const std::string& script, const std::string& extraArgs, std::string& samples) {
-        std::ofstream(dir_ / "fala.txt", std::ios::binary) << script;
+        TempHome::write(dir_ / "fala.txt", script);
         std::string cmd = "cd '" + dir_.string() + "' && ORALIX_HOME='" + dir_.string() + "' '" + ORALIX_BIN_DIR +
                           "/roteirix' --headless --audio som.wav " + extraArgs + " fala.txt >out.txt 2>err.txt </dev/null";
         int rc = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << espeakCliSlurp(dir_ / "err.txt");
-        EXPECT_EQ(espeakCliSlurp(dir_ / "err.txt"), "") << "nothing failed";
+        EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << TempHome::read(dir_ / "err.txt");
+        EXPECT_EQ(TempHome::read(dir_ / "err.txt"), "") << "nothing failed";
         oralix::WaveView w;
-        std::string reason, wav = espeakCliSlurp(dir_ / "som.wav");
+        std::string reason, wav = TempHome::read(dir_ / "som.wav");
         EXPECT_TRUE(oralix::parseWave(wav, w, reason)) << reason;
         samples = std::string(w.samples);
         return w.layout;
     }
 
-    fs::path dir_;
+    TempHome home_;
+    const fs::path& dir_ = home_.dir();
 };
 
 double rms16(const std::string& s) {
