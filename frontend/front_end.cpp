@@ -31,6 +31,8 @@ bool FrontEnd::start(const FrontEndPaths& paths) {
     if (engine_.init(paths.voiceFile) < 0) return false;
     engineStarted_ = true;
     engine_.setNoError(1);
+    hooks_.freeRules();
+    diphones_ = DiphoneList();
     if (!hooks_.loadRules(paths.rules, paths.exceptions)) return false;
     std::optional<std::string> abbreviations = hooks_.readFile(paths.abbreviations);
     if (!abbreviations) return false;

@@ -124,15 +124,19 @@ private:
     // Adds a line, first bridging a diphone the voice lacks between the previous phoneme and
     // the current one.
     void add(std::string line) {
-        if (!current_.empty() && !diphones_.contains(previous_, current_)) {
-            if (previous_ == "r2" && diphones_.contains("r2", "_"))
-                out_.emplace_back("_ 50");
-            else if (diphones_.contains(previous_, "y"))
-                out_.emplace_back("y 50");
-            else
-                out_.emplace_back("_ 50");
+        // Between words the current phoneme is empty and the previous one is kept, so that a
+        // word's first phoneme is checked against the last one of the word before.
+        if (!current_.empty()) {
+            if (!diphones_.contains(previous_, current_)) {
+                if (previous_ == "r2" && diphones_.contains("r2", "_"))
+                    out_.emplace_back("_ 50");
+                else if (diphones_.contains(previous_, "y"))
+                    out_.emplace_back("y 50");
+                else
+                    out_.emplace_back("_ 50");
+            }
+            if (!line.empty()) previous_ = current_;
         }
-        if (!line.empty()) previous_ = current_;
         out_.push_back(std::move(line));
     }
 
