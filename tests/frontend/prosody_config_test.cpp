@@ -1,7 +1,14 @@
 // The prosody file's reader: its three sections, its messages and the failures they tell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/intonation.h"
 #include "frontend/prosody_config.h"
+#include "frontend/tokenizer.h"
+#include "platform/environment.h"
 #include "tests/frontend/frontend_text.h"
 
 namespace oralix::testing {
@@ -115,6 +122,34 @@ TEST(FrontEndProsodyConfig, EachFailureTellsItsMessage) {
         ASSERT_FALSE(r.messages.empty());
         EXPECT_EQ(r.messages.back(), feText(c.message));
     }
+}
+
+// The file shipped with the voice: read without a message, every phone of the voice timed, and
+// a statement and a question coded as the file intends (an unstressed word goes on from the
+// pitch the word before ended on).
+TEST(FrontEndProsodyConfig, ShippedFileReadsCleanlyAndCodesSentences) {
+    std::ifstream in(readEnvironment().dataFolder + "/oxhome/aureatts/portug.pro", std::ios::binary);
+    ASSERT_TRUE(in) << "portug.pro is missing";
+    std::stringstream text;
+    text << in.rdbuf();
+    auto r = readProsodyConfig(text.str());
+    ASSERT_TRUE(r.config.has_value());
+    EXPECT_TRUE(r.messages.empty());
+    const ProsodyConfig& c = *r.config;
+    for (const char* phone : {"p", "b", "t", "d", "k", "g", "f", "v", "s", "z", "x", "j", "s2", "m", "n", "nh", "l",
+                              "lh", "r", "r2", "rr", "tx", "dj", "a", "@", "am", "e", "ee", "em", "i", "im", "o",
+                              "oo", "om", "u", "um", "y", "w", "_,", "_.", "_?", "_!", "__"}) {
+        SCOPED_TRACE(phone);
+        EXPECT_EQ(std::count_if(c.durations.begin(), c.durations.end(),
+                                [&](const frontend::PhonemeDuration& d) { return d.name == phone; }),
+                  1);
+    }
+    EXPECT_EQ(c.hertz, 120);
+    EXPECT_EQ(c.pitchTable[5], 100);  // 5, the neutral digit, is the base pitch
+    EXPECT_EQ(codeTokens(tokenize(feText("o menino comeu o bolo."), c), c.specs),
+              (std::vector<std::string>{"000|", "055|o", "565|menino", "565|comeu", "555|o", "552|bolo", "000|.", "000|"}));
+    EXPECT_EQ(codeTokens(tokenize(feText("onde você mora, Ana?"), c), c.specs),
+              (std::vector<std::string>{"000|", "687|onde", feText("755|você"), "557|mora", "000|,", "469|Ana", "000|?", "000|"}));
 }
 
 }  // namespace
