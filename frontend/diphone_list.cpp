@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "frontend/text_lines.h"
+#include "base/text_lines.h"
 
 namespace oralix::frontend {
 

@@ -52,7 +52,7 @@ bool FrontEnd::speak(std::string_view text) {
     if (!open_) return false;
     if (trim(text).empty()) return true;
     std::string normalised = normaliseText(text, abbreviations_);
-    std::vector<std::string> coded = codeTokens(tokenize(normalised, prosody_), prosody_.specs);
+    std::vector<std::string> coded = codeTokens(tokenize(normalised, prosody_), prosody_.rules);
     lastLines_ = engineLines(hooks_.phonemise(coded), prosody_, diphones_, factors_);
     SpeechPlaybackModes modes = output_.speechModes();
     output_.setSpeechModes({});

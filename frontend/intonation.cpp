@@ -15,8 +15,8 @@ bool patternMatches(std::string_view pattern, std::string_view wordClass) {
 }
 
 std::string codeFor(std::string_view previous, std::string_view current, std::string_view next,
-                    const std::vector<IntonationSpec>& specs) {
-    for (const IntonationSpec& s : specs)
+                    const std::vector<IntonationRule>& rules) {
+    for (const IntonationRule& s : rules)
         if (patternMatches(s.previous, previous) && patternMatches(s.current, current) && patternMatches(s.next, next))
             return s.code;
     return std::string(kNeutralCode);
@@ -24,7 +24,7 @@ std::string codeFor(std::string_view previous, std::string_view current, std::st
 
 }  // namespace
 
-std::vector<std::string> codeTokens(const std::vector<std::string>& tokens, const std::vector<IntonationSpec>& specs) {
+std::vector<std::string> codeTokens(const std::vector<std::string>& tokens, const std::vector<IntonationRule>& rules) {
     std::vector<std::string_view> lines;
     for (const std::string& t : tokens)
         if (!t.empty()) lines.push_back(t);
@@ -34,7 +34,7 @@ std::vector<std::string> codeTokens(const std::vector<std::string>& tokens, cons
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string_view previous = i > 0 ? lineClass(lines[i - 1]) : std::string_view();
         std::string_view next = i + 1 < lines.size() ? lineClass(lines[i + 1]) : std::string_view();
-        std::string code = codeFor(previous, lineClass(lines[i]), next, specs);
+        std::string code = codeFor(previous, lineClass(lines[i]), next, rules);
         if (!code.empty() && code.front() == '?') code.front() = previousLastDigit;
         previousLastDigit = code.size() >= 3 ? code[2] : '5';
         std::string_view text = lines[i].size() > 4 ? lines[i].substr(4) : std::string_view();

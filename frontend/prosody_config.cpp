@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/text.h"
-#include "frontend/text_lines.h"
+#include "base/text_lines.h"
 
 namespace oralix::frontend {
 
@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kDurationSection = "[DURA\xC7\xC3O]";
 constexpr std::string_view kKeySection = "[CHAVES]";
-constexpr std::string_view kSpecSection = "[PROS\xD3""DIA]";
+constexpr std::string_view kRuleSection = "[PROS\xD3""DIA]";
 constexpr size_t kMaxPhonemeName = 2;
 constexpr size_t kMaxClass = 2;
 constexpr size_t kMaxPattern = 3;
@@ -49,7 +49,7 @@ public:
     explicit Reader(std::string_view text) : lines_(textLines(text)) {}
 
     ProsodyReading read() {
-        if (durations() && keys() && specs()) reading_.config = std::move(config_);
+        if (durations() && keys() && rules()) reading_.config = std::move(config_);
         return std::move(reading_);
     }
 
@@ -86,15 +86,15 @@ private:
         return true;
     }
 
-    bool specs() {
-        auto section = sectionLines(lines_, kSpecSection);
+    bool rules() {
+        auto section = sectionLines(lines_, kRuleSection);
         if (!section) return fail(kSpecsMissing);
         for (std::string_view line : *section) {
             std::string upper = upperCase(line);
             std::string_view rest = upper;
             bool ok = takeWordUpper(rest, "HERTZ=")      ? baseHertz(rest)
                       : takeWordUpper(rest, "TABHERTZ=") ? pitchTable(rest)
-                                                         : spec(rest);
+                                                         : rule(rest);
             if (!ok) return fail(kBadKey, line);
         }
         return true;
@@ -125,10 +125,10 @@ private:
     }
 
     // The code must have its three characters: the later stages read the token after them.
-    bool spec(std::string_view line) {
+    bool rule(std::string_view line) {
         auto pair = splitAtEquals(line);
         if (!pair || pair->right.size() != kCodeLength) return false;
-        IntonationSpec s;
+        IntonationRule s;
         std::string* fields[] = {&s.previous, &s.current, &s.next};
         std::string_view patterns = pair->left;
         for (std::string* field : fields) {
@@ -138,7 +138,7 @@ private:
             patterns.remove_prefix(bar + 1);
         }
         s.code = std::string(pair->right);
-        config_.specs.push_back(std::move(s));
+        config_.rules.push_back(std::move(s));
         return true;
     }
 

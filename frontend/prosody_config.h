@@ -1,5 +1,5 @@
 // The front end's prosody file (".pro"): the duration of each phoneme, the key table that gives
-// words their classes, the intonation specifications that turn classes into three-digit codes,
+// words their classes, the intonation rules that turn classes into three-digit codes,
 // and the base pitch with its table of percentages.
 //
 // The file is Windows-1252 text read three times from the top, once per section:
@@ -32,7 +32,7 @@ struct WordKey {
     std::string wordClass;  // upper-cased, at most two characters
 };
 
-struct IntonationSpec {
+struct IntonationRule {
     std::string previous, current, next;  // classes to match; empty matches any
     std::string code;                     // three characters
 };
@@ -43,7 +43,7 @@ struct ProsodyConfig {
 
     std::vector<PhonemeDuration> durations;  // file order; the first equal name wins
     std::vector<WordKey> keys;               // sorted by key
-    std::vector<IntonationSpec> specs;       // file order; the first match wins
+    std::vector<IntonationRule> rules;       // file order; the first match wins
     int hertz = kDefaultHertz;
     // Percentages of `hertz` for the code digits 0-9; 0 gives no pitch target. All 0 until a
     // TABHERTZ line sets them.

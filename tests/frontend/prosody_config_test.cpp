@@ -66,16 +66,16 @@ TEST(FrontEndProsodyConfig, ReadsEverySectionOfAWholeFile) {
     EXPECT_FALSE(c.wordClass("QUE").has_value());
     EXPECT_EQ(c.hertz, 120);
     EXPECT_EQ(c.pitchTable, (std::array<int, 10>{80, 90, 100, 110, 120, 130, 140, 150, 160, 0}));
-    ASSERT_EQ(c.specs.size(), 3u);
-    EXPECT_EQ(c.specs[0].previous, "");
-    EXPECT_EQ(c.specs[0].current, "FU");
-    EXPECT_EQ(c.specs[0].next, "");
-    EXPECT_EQ(c.specs[0].code, "337");
-    EXPECT_EQ(c.specs[1].previous, "XX");
-    EXPECT_EQ(c.specs[1].code, "?12");
-    EXPECT_EQ(c.specs[2].previous, "ABC");  // patterns keep three characters
-    EXPECT_EQ(c.specs[2].current, "E");
-    EXPECT_EQ(c.specs[2].next, "");  // missing fields are empty
+    ASSERT_EQ(c.rules.size(), 3u);
+    EXPECT_EQ(c.rules[0].previous, "");
+    EXPECT_EQ(c.rules[0].current, "FU");
+    EXPECT_EQ(c.rules[0].next, "");
+    EXPECT_EQ(c.rules[0].code, "337");
+    EXPECT_EQ(c.rules[1].previous, "XX");
+    EXPECT_EQ(c.rules[1].code, "?12");
+    EXPECT_EQ(c.rules[2].previous, "ABC");  // patterns keep three characters
+    EXPECT_EQ(c.rules[2].current, "E");
+    EXPECT_EQ(c.rules[2].next, "");  // missing fields are empty
 }
 
 TEST(FrontEndProsodyConfig, DefaultsWithoutPitchLines) {
@@ -104,7 +104,7 @@ TEST(FrontEndProsodyConfig, EachFailureTellsItsMessage) {
         {"no keys", "[DURAÇÃO]\n[PROSÓDIA]\n", "Prosódia: palavras chaves ausentes"},
         {"key without =", "[DURAÇÃO]\n[CHAVES]\nde PR\n[PROSÓDIA]\n", "Configuração da prosódia: chave errada: de PR"},
         {"no specifications", "[DURAÇÃO]\n[CHAVES]\n", "Prosódia: especificações ausentes"},
-        {"specification without =", good + std::string("xx|yy 555\n"), "Configuração da prosódia: chave errada: xx|yy 555"},
+        {"rule without =", good + std::string("xx|yy 555\n"), "Configuração da prosódia: chave errada: xx|yy 555"},
         // Left open by the file's format; told with the same message and refused:
         {"base pitch not a number", good + std::string("HERTZ=12x\n"), "Configuração da prosódia: chave errada: HERTZ=12x"},
         {"pitch table of nine", good + std::string("TABHERTZ=1,2,3,4,5,6,7,8,9\n"),
@@ -146,9 +146,9 @@ TEST(FrontEndProsodyConfig, ShippedFileReadsCleanlyAndCodesSentences) {
     }
     EXPECT_EQ(c.hertz, 120);
     EXPECT_EQ(c.pitchTable[5], 100);  // 5, the neutral digit, is the base pitch
-    EXPECT_EQ(codeTokens(tokenize(feText("o menino comeu o bolo."), c), c.specs),
+    EXPECT_EQ(codeTokens(tokenize(feText("o menino comeu o bolo."), c), c.rules),
               (std::vector<std::string>{"000|", "055|o", "565|menino", "565|comeu", "555|o", "552|bolo", "000|.", "000|"}));
-    EXPECT_EQ(codeTokens(tokenize(feText("onde você mora, Ana?"), c), c.specs),
+    EXPECT_EQ(codeTokens(tokenize(feText("onde você mora, Ana?"), c), c.rules),
               (std::vector<std::string>{"000|", "687|onde", feText("755|você"), "557|mora", "000|,", "469|Ana", "000|?", "000|"}));
 }
 

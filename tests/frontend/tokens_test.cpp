@@ -9,7 +9,7 @@ namespace oralix::testing {
 namespace {
 
 using frontend::codeTokens;
-using frontend::IntonationSpec;
+using frontend::IntonationRule;
 using frontend::ProsodyConfig;
 using frontend::tokenize;
 using Lines = std::vector<std::string>;
@@ -49,15 +49,15 @@ TEST(FrontEndTokenizer, WordsSignsDotsAndBoundaries) {
 
 struct CodeCase {
     const char* name;
-    std::vector<IntonationSpec> specs;
+    std::vector<IntonationRule> rules;
     Lines tokens;
     Lines coded;
 };
 
-TEST(FrontEndIntonation, FirstMatchingSpecificationGivesTheCode) {
+TEST(FrontEndIntonation, FirstMatchingRuleGivesTheCode) {
     const Lines sentence = {"[--]", "[AR]o", "[XX]gato", "[..].", "[--]"};
     const CodeCase cases[] = {
-        {"no specification matches: 555 for all", {{"ZZ", "", "", "123"}}, sentence,
+        {"no rule matches: 555 for all", {{"ZZ", "", "", "123"}}, sentence,
          {"555|", "555|o", "555|gato", "555|.", "555|"}},
         {"empty patterns match anything, even no neighbour", {{"", "", "", "246"}}, sentence,
          {"246|", "246|o", "246|gato", "246|.", "246|"}},
@@ -73,7 +73,7 @@ TEST(FrontEndIntonation, FirstMatchingSpecificationGivesTheCode) {
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(codeTokens(c.tokens, c.specs), c.coded);
+        EXPECT_EQ(codeTokens(c.tokens, c.rules), c.coded);
     }
 }
 

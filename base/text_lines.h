@@ -1,11 +1,11 @@
-// The lines of a data file's text: cut at line feeds (a carriage return before one stays on the
+// The lines of a text: cut at line feeds (a carriage return before one stays on the
 // line, for the caller's trimming to remove); a last line without an end is a line too.
 #pragma once
 
 #include <string_view>
 #include <vector>
 
-namespace oralix::frontend {
+namespace oralix {
 
 inline std::vector<std::string_view> textLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -18,4 +18,4 @@ inline std::vector<std::string_view> textLines(std::string_view text) {
     return lines;
 }
 
-}  // namespace oralix::frontend
+}  // namespace oralix
