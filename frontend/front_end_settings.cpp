@@ -38,7 +38,8 @@ FrontEndSettings resolveFrontEndSettings(const SettingLookup& settings, const Re
 
 FrontEndPaths frontEndPaths(const FrontEndSettings& settings, const RegistryLookup& registry) {
     FrontEndPaths p;
-    p.voiceFile = nonEmpty(registry(std::string(kVoiceKeys) + settings.voiceName)).value_or(std::string(kDefaultVoiceFile));
+    p.voiceFile =
+        nonEmpty(registry(std::string(kVoiceKeys) + settings.voiceName)).value_or(std::string(kDefaultVoiceFile));
     std::string stem = settings.folder + settings.baseName;
     p.rules = stem + ".nrl";
     p.exceptions = stem + ".exc";

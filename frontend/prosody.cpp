@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "base/text.h"
@@ -21,7 +22,12 @@ constexpr double kRoundingSlack = 1e-6;
 
 enum WordState { AtWordStart = 0, InWord = 1, AtStress = 2, AfterStress = 3 };
 
-int floorOf(double v) { return static_cast<int>(std::floor(v + kRoundingSlack)); }
+// Whole numbers from any file stay far from overflow: products are taken in double precision and
+// brought back within a range no duration or pitch comes near.
+constexpr double kLargestValue = 1e12;
+int64_t floorOf(double v) {
+    return static_cast<int64_t>(std::clamp(std::floor(v + kRoundingSlack), -kLargestValue, kLargestValue));
+}
 
 class ProsodyPass {
 public:
@@ -66,7 +72,7 @@ private:
             name.remove_prefix(1);
             stress_ = kPlainFactor;
         }
-        int base;
+        int64_t base;
         if (!name.empty() && name.front() == '_') {
             base = pauseMs(name);
             name = "_";
@@ -113,7 +119,7 @@ private:
 
     void appendTarget(std::string& targets, int position, size_t digitIndex) const {
         if (digitIndex >= code_.size() || !isDigit(code_[digitIndex])) return;
-        int percent = config_.pitchTable[static_cast<size_t>(code_[digitIndex] - '0')];
+        int64_t percent = config_.pitchTable[static_cast<size_t>(code_[digitIndex] - '0')];
         if (percent == 0) return;
         targets += ' ';
         appendDecimal(targets, position);
