@@ -88,6 +88,18 @@ TEST(FrontEndProsody, FactorsOfTheSpeechSettings) {
     EXPECT_NEAR(frontend::durationFactorFor(100), 0.1, 1e-12);
 }
 
+// A prosody file may hold any whole number: the products stay defined and saturate far above
+// anything the engine takes (it refuses such lines, and speaking answers false).
+TEST(FrontEndProsody, HugeFileValuesDoNotOverflow) {
+    ProsodyConfig c;
+    c.durations = {{"k", 2147483647}};
+    c.hertz = 2147483647;
+    c.pitchTable[9] = 2147483647;
+    Lines lines = engineLines({";999|kkkkkkkkkkkkkk", "k", ">k", "_ 2147483647", ""}, c, DiphoneList::read("_ k\nk k\nk _\n"), {});
+    EXPECT_EQ(lines, (Lines{";kkkkkkkkkkkkkk", "k 1717986917 50 10000000000", "k 3113851288 80 10000000000",
+                            "_ 3113851288 50 10000000000", ""}));
+}
+
 struct DiphCase {
     const char* name;
     const char* diphones;
