@@ -48,7 +48,7 @@ bool FrontEnd::start(const FrontEndPaths& paths) {
 }
 
 bool FrontEnd::speak(std::string_view text) {
-    ScopeGuard notify([this] { hooks_.notifyConsole(); });
+    ScopeGuard notify([this] { notifyConsole(); });
     if (!open_) return false;
     if (trim(text).empty()) return true;
     std::string normalised = normaliseText(text, abbreviations_);
@@ -109,7 +109,7 @@ void FrontEnd::queueBlock(std::string& block) {
 }
 
 bool FrontEnd::busy() {
-    ScopeGuard notify([this] { hooks_.notifyConsole(); });
+    ScopeGuard notify([this] { notifyConsole(); });
     if (hooks_.keyPressed()) {
         output_.stop();
         return false;
@@ -119,7 +119,11 @@ bool FrontEnd::busy() {
 
 void FrontEnd::stop() {
     output_.stop();
-    hooks_.notifyConsole();
+    notifyConsole();
+}
+
+void FrontEnd::notifyConsole() {
+    if (hooks_.notifyConsole) hooks_.notifyConsole();
 }
 
 void FrontEnd::close() {

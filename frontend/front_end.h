@@ -37,7 +37,7 @@ struct FrontEndHooks {
     std::function<void(const std::string& message)> showMessage;
     // The console's key-pressed test.
     std::function<bool()> keyPressed;
-    // Tells the console window that speech changed (after speak, busy and stop).
+    // Tells the console window that speech changed (after speak, busy and stop); may be empty.
     std::function<void()> notifyConsole;
     // Waits this many milliseconds (close waits for the end of speech).
     std::function<void(int ms)> sleepMs;
@@ -77,6 +77,7 @@ private:
     bool readReady(std::string& block);
     void queueBlock(std::string& block);
     void release();
+    void notifyConsole();
 
     SynthesisEngine& engine_;
     WaveOutput& output_;
