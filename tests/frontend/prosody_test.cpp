@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/prosody.h"
+#include "psola/pho_parser.h"
 #include "tests/frontend/frontend_text.h"
 
 namespace oralix::testing {
@@ -98,6 +99,23 @@ TEST(FrontEndProsody, HugeFileValuesDoNotOverflow) {
     Lines lines = engineLines({";999|kkkkkkkkkkkkkk", "k", ">k", "_ 2147483647", ""}, c, DiphoneList::read("_ k\nk k\nk _\n"), {});
     EXPECT_EQ(lines, (Lines{";kkkkkkkkkkkkkk", "k 1717986917 50 10000000000", "k 3113851288 80 10000000000",
                             "_ 3113851288 50 10000000000", ""}));
+}
+
+// What the prosody writes is what the engine reads: with every kind of word (a stressed one-phone
+// word included, whose final pitch follows its stress pitch) and pause, each line parses as a
+// phone with its targets in order, or as a comment.
+TEST(FrontEndProsody, EngineLinesAreEngineInput) {
+    const Lines phonemes = {";555|", "__", "", ";159|pata", "p", ">a", "t", "a", "", ";000|,", "_,", ";468|e", "i", "",
+                            ";357|p", ">a", "", ";555|.", "_.", ";555|", "__", "", "__"};
+    Lines lines = prosLines(phonemes, {1.2, 0.6});
+    size_t phones = 0;
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        PhoLine parsed = parsePhoLine(line);
+        ASSERT_NE(parsed.kind, PhoLine::Kind::Error) << parsed.reason;
+        if (parsed.kind == PhoLine::Kind::Phone) ++phones;
+    }
+    EXPECT_EQ(phones, 13u);  // eleven, and two silences around the "i" that the test voice lacks
 }
 
 struct DiphCase {
