@@ -32,6 +32,13 @@ enum class Scan {
 bool isAEO(char c) { return isIn(c, "aeo"); }
 bool isGQ(char c) { return c == 'g' || c == 'q'; }
 
+// True when the i or u at the 1-based place b, after a vowel, is a syllable of its own: an l,
+// m, n, r or z follows it in the same syllable (ainda, caindo, concluindo, Coimbra, rainha).
+bool closedHiatus(const std::string& w, int b) {
+    auto next = static_cast<size_t>(b);
+    return next < w.size() && isIn(w[next], "lmnrz") && (next + 1 == w.size() || isConsonant(w[next + 1]));
+}
+
 }  // namespace
 
 int wordStress(std::string_view word) {
@@ -76,8 +83,7 @@ int wordStress(std::string_view word) {
             if (c == 'i' || c == 'u') b = k, state = Scan::CandidateIU;
             break;
         case Scan::CandidateIU:
-            // An i or u after a vowel and before nh is a syllable of its own (rainha, moinho).
-            if (isAEO(c)) return w.compare(static_cast<size_t>(b), 2, "nh") == 0 ? b : k;
+            if (isAEO(c)) return closedHiatus(w, b) ? b : k;
             if (c != 'u') return b;
             state = Scan::UBeforeCandidate;
             break;
@@ -85,7 +91,9 @@ int wordStress(std::string_view word) {
             if (!isGQ(c)) return k + 1;
             b = k + 2, state = Scan::SeekVowel;
             break;
-        case Scan::UBeforeCandidate: return isGQ(c) ? k + 2 : k + 1;
+        case Scan::UBeforeCandidate:
+            if (isGQ(c)) return k + 2;
+            return closedHiatus(w, b) ? b : k + 1;
         case Scan::FinalU:
             if (isIn(c, "aeio")) return k;
             return b;

@@ -8,6 +8,7 @@
 
 #include "frontend/letter_rules.h"
 #include "frontend/phoneme_list.h"
+#include "platform/environment.h"
 #include "tests/frontend/frontend_text.h"
 
 namespace oralix::testing {
@@ -96,7 +97,7 @@ TEST(FrontEndPhonemeList, ExceptionsReplaceTheWordBeforeItIsStressed) {
 
 // The shipped rules and exceptions of the natural voice.
 std::string plDataFile(const char* name) {
-    std::ifstream in(std::string(ORALIX_TEST_SOURCE_DIR) + "/../data/oxhome/aureatts/" + name, std::ios::binary);
+    std::ifstream in(readEnvironment().dataFolder + "/oxhome/aureatts/" + name, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -125,6 +126,11 @@ TEST(FrontEndPhonemeList, ShippedRulesReadKnownWords) {
         {"ideia", {"i", "¨d", ">ee", "y", "@"}},  // an exception opens the e
         {"quando", {"¨k", "w", ">am", "¨d", "u"}},
         {"exame", {"e", "¨z", ">a", "¨m", "i"}},
+        {"caindo", {"¨k", "a", ">im", "¨d", "u"}},     // the stressed i is not taken into a diphthong
+        {"muito", {"¨m", ">u", "y", "¨t", "u"}},
+        {"freguês", {"¨f", "r", "e", "¨g", ">e", "s2"}},
+        {"títulos", {"¨tx", ">i", "¨t", "u", "¨l", "u", "s2"}},
+        {"almoça", {"a", "w", "¨m", ">oo", "¨s", "@"}},
     };
     for (const auto& c : cases) {
         Lines list = plBuild({std::string("555|") + c.word}, rules);

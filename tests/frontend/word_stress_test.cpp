@@ -35,8 +35,10 @@ TEST(FrontEndWordStress, EndingsAccentsAndSilentU) {
         {"passeei", 6}, {"rodeais", 5}, {"papai", 4},
         // a u before a final ai, ei, oi is a glide; before the final i alone it is stressed
         {"situei", 5}, {"espirituais", 9}, {"Uruguai", 6}, {"possui", 5},
-        // an i or u after a vowel and before nh is a syllable of its own
-        {"rainha", 3}, {"moinho", 3}, {"Canoinhas", 5},
+        // an i or u after a vowel and closed by l m n r z is a syllable of its own; not so
+        // before another consonant or a vowel
+        {"rainha", 3}, {"moinho", 3}, {"Canoinhas", 5}, {"ainda", 2}, {"caindo", 3}, {"concluindo", 7},
+        {"contribuinte", 9}, {"Coimbra", 3}, {"muito", 2}, {"gratuito", 5}, {"madeira", 4}, {"seguindo", 5},
         // no vowel at all; only letters the scan takes for vowels after the accents
         {"", 0}, {"brr", 0}, {"s", 0}, {"xyz", 2},
     };
