@@ -95,6 +95,41 @@ TEST(FrontEndPhonemeList, ExceptionsReplaceTheWordBeforeItIsStressed) {
     EXPECT_EQ(plBuild({"555|bom"}, rules), (Lines{";555|bom", "b", "o", "m", "b", ">o", "m", "", "__"}));
 }
 
+// Rules, exceptions and tokens of arbitrary bytes: every token still gets its marker, the list
+// its final pause, and nothing stalls or reads outside a word.
+TEST(FrontEndPhonemeList, ArbitraryBytesEverywhere) {
+    uint32_t seed = 17;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<char>(seed >> 24);
+    };
+    auto text = [&next](size_t lines, const std::string& alphabet) {
+        std::string t;
+        for (size_t i = 0; i < lines * 12; ++i) {
+            char c = next();
+            t += (i % 12 == 11) ? '\n' : (static_cast<unsigned char>(c) % 3 == 0 ? alphabet[static_cast<unsigned char>(c) % alphabet.size()] : c);
+        }
+        return t;
+    };
+    FrontEndRules rules;
+    rules.load(text(400, "()=|&%#_[]\\*+ABCS"), text(200, "=|SM"));
+    Lines tokens;
+    for (int i = 0; i < 200; ++i) {
+        std::string token = text(1, "AEIOUSMR");
+        token.pop_back();
+        tokens.push_back(token.substr(0, static_cast<size_t>(i % 14)));
+    }
+    Lines list = buildPhonemeList(tokens, rules);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back(), "__");
+    size_t markers = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        bool isMarker = markers < tokens.size() && list[i] == ";" + tokens[markers];
+        if (isMarker) ++markers;
+    }
+    EXPECT_EQ(markers, tokens.size());
+}
+
 // The shipped rules and exceptions of the natural voice.
 std::string plDataFile(const char* name) {
     std::ifstream in(readEnvironment().dataFolder + "/oxhome/aureatts/" + name, std::ios::binary);
