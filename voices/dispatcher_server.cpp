@@ -14,7 +14,7 @@ bool DispatcherServer::start(int voice, int rate, int pitch, int) {
     connection_ = SpeechDispatcher::open(error);
     if (!connection_) {
         failures_.report("speech-dispatcher",
-                         "O speech-dispatcher n\xE3o respondeu (" + error + "); a fala segue com a voz interna.");
+                         "O speech-dispatcher n\xE3o respondeu (" + utf8ToCp1252(error) + "); a fala segue com a voz interna.");
         return false;
     }
     if (voice >= 1) {
