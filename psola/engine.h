@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +25,29 @@ namespace oralix {
 
 inline constexpr int kPsolaSampleRate = 16000;
 
+// A point of a diphone's pitch marks: a pitch epoch (voiced) or a step over an unvoiced stretch.
+struct PitchMark {
+    uint32_t position = 0;  // samples from the diphone's start
+    bool voiced = false;
+    bool operator==(const PitchMark&) const = default;
+};
+
+// A diphone's sound: its samples, where its first phone ends, and its marks (at least one,
+// strictly increasing, inside the samples).
+struct DiphoneSound {
+    std::span<const int16_t> samples;
+    uint32_t middle = 0;
+    std::span<const PitchMark> marks;
+};
+
 class PsolaVoice {
 public:
     virtual ~PsolaVoice() = default;
     // The length in samples of the diphone "first-second", or nothing when the voice lacks it.
     virtual std::optional<size_t> diphoneLength(std::string_view diphone) const = 0;
     virtual double defaultPitchHz() const = 0;
+    // The diphone's sound; nothing when the voice holds only lengths (its share is then silent).
+    virtual std::optional<DiphoneSound> diphoneSound(std::string_view) const { return std::nullopt; }
 };
 
 // How much of a phone's duration falls in the diphone into it and in the one out of it.
