@@ -19,7 +19,7 @@ constexpr double kHighestHz = 1000;
 // The fade on each side of a silence, in samples (3 ms).
 constexpr double kFade = 48;
 // How far on each side of a phone's centre the two diphones are cross-faded, at most.
-constexpr double kJoinMs = 10;
+constexpr double kJoinMs = 20;
 constexpr uint32_t kSeed = 0x5EED0017;
 // Consumed samples are dropped from the front of the sums once this many have gathered.
 constexpr uint64_t kDropAfter = 1 << 15;
@@ -141,7 +141,13 @@ void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epo
     size_t k = nearestMark(marks, sourceAt);
     int64_t centre = 0;
     bool reversed = false;
+    int64_t length = static_cast<int64_t>(sound.samples.size());
     if (marks[k].voiced) {
+        // A mark too near the diphone's edge for a whole period gives way to its neighbour.
+        if (marks[k].position < left && k + 1 < marks.size() && marks[k + 1].voiced && marks[k + 1].position + right <= length)
+            ++k;
+        else if (marks[k].position + right > length && k > 0 && marks[k - 1].voiced && marks[k - 1].position >= left)
+            --k;
         // A period of the source around its epoch, no wider than the source's own periods.
         centre = marks[k].position;
         if (k > 0 && marks[k - 1].voiced) left = std::min(left, double(marks[k].position - marks[k - 1].position));
@@ -150,14 +156,20 @@ void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epo
         // Noise from a random point near the mapped one, every other grain played backwards.
         centre = std::llround(sourceAt) + static_cast<int64_t>(random_() % (2 * (kUnvoicedMarkStep / 2) + 1)) -
                  static_cast<int64_t>(kUnvoicedMarkStep / 2);
+        if (length > static_cast<int64_t>(left + right))
+            centre = std::clamp<int64_t>(centre, static_cast<int64_t>(left), length - static_cast<int64_t>(right));
         reversed = grainCount_++ % 2 == 1;
     }
+    // The window never reaches past the source: it narrows to fit instead of being cut.
+    double before = static_cast<double>(reversed ? length - centre : centre + 1);
+    double after = static_cast<double>(reversed ? centre + 1 : length - centre);
+    left = std::min(left, before);
+    right = std::min(right, after);
     int64_t l = static_cast<int64_t>(left), r = static_cast<int64_t>(right);
     int64_t at = std::llround(epoch);
     int64_t first = std::max<int64_t>(-l + 1, static_cast<int64_t>(accBase_) - at);
     if (at + r <= first + at) return;
     grow(static_cast<uint64_t>(at + r));
-    int64_t length = static_cast<int64_t>(sound.samples.size());
     float* out = acc_.data() + (at - static_cast<int64_t>(accBase_));
     for (int64_t j = first; j < r; ++j) {
         int64_t source = centre + (reversed ? -j : j);
@@ -172,14 +184,15 @@ void OverlapAdd::noteSilences(const OverlapAddInput& in) {
     const std::vector<PlacedPhone>& phones = in.phones;
     auto noteEnds = [&](double uptoMs) {
         while (silenceUtterances_ < in.utteranceEndsMs.size() && in.utteranceEndsMs[silenceUtterances_] <= uptoMs) {
-            double e = in.utteranceEndsMs[silenceUtterances_++] * kSamplesPerMs;
+            double e = std::round(in.utteranceEndsMs[silenceUtterances_++] * kSamplesPerMs);
             silences_.push_back({e, e});
         }
     };
     for (; silencePhones_ < phones.size() && phones[silencePhones_].split; ++silencePhones_) {
         const PlacedPhone& p = phones[silencePhones_];
-        double start = p.startMs * kSamplesPerMs, centre = (p.startMs + p.split->intoMs) * kSamplesPerMs;
-        double end = (p.startMs + p.phone.durationMs) * kSamplesPerMs;
+        // On whole samples, as the samples of a phone are counted.
+        double start = std::round(p.startMs * kSamplesPerMs), centre = std::round((p.startMs + p.split->intoMs) * kSamplesPerMs);
+        double end = std::round((p.startMs + p.phone.durationMs) * kSamplesPerMs);
         noteEnds(p.startMs);
         if (isSilencePhone(p))
             silences_.push_back({start, end});
@@ -198,7 +211,10 @@ double OverlapAdd::gainAt(uint64_t n) {
     for (size_t k = silenceCursor_; k < silences_.size() && silences_[k].from - kFade < x; ++k) {
         const Silence& s = silences_[k];
         if (x >= s.from && x < s.to) return 0;
-        gain = std::min(gain, x < s.from ? (s.from - x) / kFade : (x - s.to) / kFade);
+        if (x < s.from)
+            gain = std::min(gain, (s.from - x) / kFade);
+        else if (s.to > s.from)  // an utterance's end fades what comes before it only
+            gain = std::min(gain, (x - s.to) / kFade);
     }
     return gain;
 }
