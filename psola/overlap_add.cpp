@@ -84,7 +84,11 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
     const std::vector<PlacedPhone>& phones = in.phones;
     while (phone_ < phones.size() && epoch_ >= (phones[phone_].startMs + phones[phone_].phone.durationMs) * kSamplesPerMs)
         ++phone_;
-    if (phone_ >= phones.size() || !phones[phone_].split) return false;
+    if (phone_ >= phones.size() || !phones[phone_].split) {
+        if (!flushed) return false;
+        epoch_ = endMs * kSamplesPerMs;  // past the phones of a finished utterance: its end
+        return true;
+    }
     const PlacedPhone& p = phones[phone_];
     double start = p.startMs * kSamplesPerMs;
     double centre = (p.startMs + p.split->intoMs) * kSamplesPerMs;
