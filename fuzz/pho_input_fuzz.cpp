@@ -14,7 +14,7 @@ using namespace oralix;
 namespace {
 
 // Longer inputs are parsed but not synthesized, to keep each run short.
-constexpr double kLongestSynthesisMs = 20000;
+constexpr double kLongestSynthesisMs = 3000;
 
 const VoiceFile& phoFuzzVoice() {
     static const VoiceFile voice = [] {

@@ -205,7 +205,8 @@ void OverlapAdd::noteSilences(const OverlapAddInput& in) {
             if (p.silentOutOf) silences_.push_back({centre, end});
         }
     }
-    if (silencePhones_ == phones.size()) noteEnds(std::numeric_limits<double>::infinity());
+    // The ends of the utterances before the first phone not yet noted are known already.
+    noteEnds(silencePhones_ < phones.size() ? phones[silencePhones_].startMs : std::numeric_limits<double>::infinity());
 }
 
 double OverlapAdd::gainAt(uint64_t n) {
