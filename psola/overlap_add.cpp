@@ -20,6 +20,8 @@ constexpr double kHighestHz = 1000;
 constexpr double kFade = 48;
 // How far on each side of a phone's centre the two diphones are cross-faded, at most.
 constexpr double kJoinMs = 20;
+// Below this many source samples per output sample, noise is stretched at random offsets.
+constexpr double kStretched = 0.9;
 constexpr uint32_t kSeed = 0x5EED0017;
 // Consumed samples are dropped from the front of the sums once this many have gathered.
 constexpr uint64_t kDropAfter = 1 << 15;
@@ -107,6 +109,11 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
     };
     std::optional<DiphoneSound> main = soundOf(into);
     double mainAt = main ? sourceAt(into, *main) : 0;
+    // Source samples per output sample here: below 1 the source is stretched.
+    double rate = !main ? 1
+                  : into ? (double(main->samples.size()) - main->middle) / (centre - start)
+                         : main->middle / (end - centre);
+    bool stretched = rate < kStretched;
     bool voiced = main && main->marks[nearestMark(main->marks, mainAt)].voiced;
 
     double period = kUnvoicedStep;
@@ -130,8 +137,8 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
             other = soundOf(!into);
             if (other) otherWeight = 0.5 - distance / (2 * reach);
         }
-        addGrain(*main, mainAt, epoch_, lastPeriod_, period, 1 - otherWeight);
-        if (other && otherWeight > 0) addGrain(*other, sourceAt(!into, *other), epoch_, lastPeriod_, period, otherWeight);
+        addGrain(*main, mainAt, epoch_, lastPeriod_, period, 1 - otherWeight, stretched);
+        if (other && otherWeight > 0) addGrain(*other, sourceAt(!into, *other), epoch_, lastPeriod_, period, otherWeight, stretched);
     }
     // No later grain reaches back before this epoch.
     final_ = std::max<uint64_t>(final_, static_cast<uint64_t>(std::llround(epoch_)));
@@ -140,7 +147,8 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
     return true;
 }
 
-void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epoch, double left, double right, double weight) {
+void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epoch, double left, double right, double weight,
+                          bool stretched) {
     std::span<const PitchMark> marks = sound.marks;
     size_t k = nearestMark(marks, sourceAt);
     int64_t centre = 0;
@@ -157,12 +165,15 @@ void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epo
         if (k > 0 && marks[k - 1].voiced) left = std::min(left, double(marks[k].position - marks[k - 1].position));
         if (k + 1 < marks.size() && marks[k + 1].voiced) right = std::min(right, double(marks[k + 1].position - marks[k].position));
     } else {
-        // Noise from a random point near the mapped one, every other grain played backwards.
-        centre = std::llround(sourceAt) + static_cast<int64_t>(random_() % (2 * (kUnvoicedMarkStep / 2) + 1)) -
-                 static_cast<int64_t>(kUnvoicedMarkStep / 2);
+        // Noise played as it is where it is not stretched (so that a burst stays one burst);
+        // stretched, from a random point near the mapped one, every other grain backwards.
+        centre = std::llround(sourceAt);
+        if (stretched) {
+            centre += static_cast<int64_t>(random_() % (2 * (kUnvoicedMarkStep / 2) + 1)) - static_cast<int64_t>(kUnvoicedMarkStep / 2);
+            reversed = grainCount_++ % 2 == 1;
+        }
         if (length > static_cast<int64_t>(left + right))
             centre = std::clamp<int64_t>(centre, static_cast<int64_t>(left), length - static_cast<int64_t>(right));
-        reversed = grainCount_++ % 2 == 1;
     }
     // The window never reaches past the source: it narrows to fit instead of being cut.
     double before = static_cast<double>(reversed ? length - centre : centre + 1);

@@ -3,10 +3,11 @@
 // output time is mapped into the diphone that covers it (each half of a diphone stretched or
 // compressed to its share of its phone), the source pitch mark nearest to the mapped point is
 // taken, and a grain around it, windowed by a Hann rise and fall of the output periods on each
-// side, is added at the epoch. Unvoiced stretches advance by the marks' 80-sample step and take
-// their grains at random offsets, every other one reversed, so that a stretched noise does not
-// repeat itself into a buzz; the generator restarts at each utterance so that the same input
-// gives the same samples. Where two diphones meet, at a phone's centre, grains of both are
+// side, is added at the epoch. Unvoiced stretches advance by the marks' 80-sample step; where
+// they are stretched (under 0.9 source samples an output sample) their grains come from random
+// offsets, every other one reversed, so that a stretched noise does not repeat itself into a
+// buzz, and elsewhere from the mapped point itself, so that a burst stays one burst. The
+// generator restarts at each utterance so that the same input gives the same samples. Where two diphones meet, at a phone's centre, grains of both are
 // cross-faded. Silences (`_`, and missing diphones) are exact zeros, with 3 ms fades on each
 // side; an utterance ends with a fade and nothing of it passes into the next one.
 //
@@ -49,7 +50,8 @@ private:
     };
     bool step(const OverlapAddInput& in);
     void startUtterance(double atSample);
-    void addGrain(const DiphoneSound& sound, double sourceAt, double epoch, double left, double right, double weight);
+    void addGrain(const DiphoneSound& sound, double sourceAt, double epoch, double left, double right, double weight,
+                  bool stretched);
     void noteSilences(const OverlapAddInput& in);
     double gainAt(uint64_t n);
     void grow(uint64_t end);

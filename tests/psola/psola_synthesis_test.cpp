@@ -1,8 +1,8 @@
 // The engine's samples on made-up voices (tones with exact pitch marks, noise): durations to
 // the sample, every pitch target met as measured on the output, silences of exact zeros, no
 // clipping, the same samples however the input is cut and read, a missing diphone as silence,
-// each utterance starting afresh at the default pitch, stretched noise without a buzz, and the
-// level of two unequal diphones joined gradually.
+// each utterance starting afresh at the default pitch, noise played as it is unless stretched
+// and then without a buzz, and the level of two unequal diphones joined gradually.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +139,18 @@ TEST_F(PsolaSynthesisTest, StretchedNoiseDoesNotBuzz) {
     PitchEstimate periodicity = estimatePitch(middle, 16000, 40, 1000);
     EXPECT_LT(periodicity.strength, 0.3) << periodicity.hertz;
     EXPECT_GT(synthesisTestRms(samples, 100, 900), 1000);
+}
+
+TEST_F(PsolaSynthesisTest, NoiseNotStretchedIsPlayedAsItIs) {
+    // "s" of 87.5 ms takes 700 samples of each of its diphones: no stretch, so the output is
+    // the source noise itself (a burst would stay one burst) after the fade from the silence and
+    // before the cross-fade of the two diphones (20 ms before the phone's centre).
+    std::vector<int16_t> samples = synthesizeAll(engine, "_ 50\ns 87.5\n_ 50\n");
+    auto phones = madeUpPhones();
+    DiphoneRecord into = madeUpDiphone("_", phones["_"], "s", phones["s"], 100);
+    int worst = 0;
+    for (size_t n = 800 + 48; n < 800 + 700 - 320 - 80; ++n) worst = std::max(worst, std::abs(samples[n] - into.samples[n]));
+    EXPECT_LE(worst, 1);
 }
 
 TEST(PsolaSynthesisVoice, UnequalDiphonesMeetGradually) {
