@@ -1,6 +1,7 @@
 #include "psola/overlap_add.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -25,6 +26,25 @@ constexpr double kStretched = 0.9;
 constexpr uint32_t kSeed = 0x5EED0017;
 // Consumed samples are dropped from the front of the sums once this many have gathered.
 constexpr uint64_t kDropAfter = 1 << 15;
+
+// Half a Hann window, 0.5 (1 + cos(pi x)) for x from 0 to 1, in steps fine enough that taking
+// the nearest step is well below the samples' own precision.
+constexpr size_t kHannSteps = 8192;
+const std::array<float, kHannSteps + 1>& hannTable() {
+    static const std::array<float, kHannSteps + 1> table = [] {
+        std::array<float, kHannSteps + 1> t{};
+        for (size_t i = 0; i <= kHannSteps; ++i)
+            t[i] = static_cast<float>(0.5 * (1 + std::cos(std::numbers::pi * double(i) / kHannSteps)));
+        return t;
+    }();
+    return table;
+}
+
+// A sum of grains as a sample: rounded, and held within the 16-bit range instead of wrapping.
+int16_t toSample(double v) {
+    v = std::clamp(v, -32767.0, 32767.0);
+    return static_cast<int16_t>(static_cast<int>(v + (v >= 0 ? 0.5 : -0.5)));
+}
 
 // The index of the mark nearest to `at`.
 size_t nearestMark(std::span<const PitchMark> marks, double at) {
@@ -186,13 +206,25 @@ void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epo
     if (at + r <= first + at) return;
     grow(static_cast<uint64_t>(at + r));
     float* out = acc_.data() + (at - static_cast<int64_t>(accBase_));
-    for (int64_t j = first; j < r; ++j) {
-        int64_t source = centre + (reversed ? -j : j);
-        if (source < 0 || source >= length) continue;
-        double w = j < 0 ? 0.5 * (1 + std::cos(std::numbers::pi * double(j) / double(l)))
-                         : 0.5 * (1 + std::cos(std::numbers::pi * double(j) / double(r)));
-        out[j] += static_cast<float>(weight * w * sound.samples[static_cast<size_t>(source)]);
-    }
+    const int16_t* source = sound.samples.data();
+    int64_t direction = reversed ? -1 : 1;
+    // The samples of the grain that lie inside the source (all of them, unless the centre of a
+    // noise grain had no room).
+    int64_t lowest = reversed ? centre - length + 1 : -centre;
+    int64_t highest = reversed ? centre + 1 : length - centre;
+    const std::array<float, kHannSteps + 1>& hann = hannTable();
+    auto addHalf = [&](int64_t from, int64_t to, int64_t half) {
+        from = std::max(from, lowest);
+        to = std::min(to, highest);
+        double scale = kHannSteps / double(half);
+        float gain = static_cast<float>(weight);
+        for (int64_t j = from; j < to; ++j) {
+            float w = hann[static_cast<size_t>(double(j < 0 ? -j : j) * scale + 0.5)];
+            out[j] += gain * w * source[centre + direction * j];
+        }
+    };
+    addHalf(first, 0, l);
+    addHalf(std::max<int64_t>(first, 0), r, r);
 }
 
 void OverlapAdd::noteSilences(const OverlapAddInput& in) {
@@ -243,11 +275,28 @@ size_t OverlapAdd::take(uint64_t from, int16_t* out, size_t count) {
         acc_.erase(acc_.begin(), acc_.begin() + static_cast<std::ptrdiff_t>(drop));
         accBase_ = from;
     }
-    for (size_t i = 0; i < n; ++i) {
+    auto value = [&](uint64_t at) -> double {
+        return at >= accBase_ && at - accBase_ < acc_.size() ? acc_[static_cast<size_t>(at - accBase_)] : 0.0;
+    };
+    for (size_t i = 0; i < n;) {
         uint64_t at = from + i;
-        double v = at >= accBase_ && at - accBase_ < acc_.size() ? acc_[static_cast<size_t>(at - accBase_)] : 0.0;
-        v = v == 0 ? 0 : v * gainAt(at);
-        out[i] = static_cast<int16_t>(std::clamp(std::lround(v), -32767L, 32767L));
+        // Up to the fade before the next silence, the samples are taken as they are.
+        while (silenceCursor_ < silences_.size() && silences_[silenceCursor_].to + kFade <= double(at)) ++silenceCursor_;
+        uint64_t plainEnd = from + n;
+        if (silenceCursor_ < silences_.size()) {
+            double edge = silences_[silenceCursor_].from - kFade;
+            plainEnd = double(at) <= edge ? std::min(plainEnd, static_cast<uint64_t>(std::floor(edge)) + 1) : at;
+        }
+        if (plainEnd == at) {
+            double v = value(at);
+            out[i++] = toSample(v == 0 ? 0 : v * gainAt(at));
+            continue;
+        }
+        uint64_t summed = std::clamp(accBase_ + acc_.size(), at, plainEnd);
+        if (at < accBase_) summed = at;  // (never: the sums start at the first sample not taken)
+        const float* sums = acc_.data() + (at - std::min(at, accBase_));
+        for (; at < summed; ++at) out[i++] = toSample(*sums++);
+        for (; at < plainEnd; ++at) out[i++] = 0;
     }
     return n;
 }
