@@ -139,9 +139,11 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
     double period = kUnvoicedStep;
     if (voiced) {
         auto periodAt = [&](double sample) {
+            // Up to the utterance's end, as the curve stood before the flush: the pitch after
+            // the end belongs to what follows, and a grain is the same whenever it is made.
             double ms = sample / kSamplesPerMs;
-            if (flushed) ms = std::min(ms, endMs - 1e-6);  // the pitch after the end belongs to what follows
-            return kPsolaSampleRate / std::clamp(in.curve.pitchAt(ms), kLowestHz, kHighestHz);
+            double hz = flushed && ms >= endMs ? in.curve.pitchBefore(endMs) : in.curve.pitchAt(ms);
+            return kPsolaSampleRate / std::clamp(hz, kLowestHz, kHighestHz);
         };
         double first = periodAt(epoch_);
         if (!flushed && epoch_ + first / 2 > limit) return false;

@@ -22,10 +22,15 @@ void PitchCurve::flush() {
     points_.push_back({endMs_, defaultHz_, true});
 }
 
-double PitchCurve::pitchAt(double ms) const {
+double PitchCurve::pitchAt(double ms) const { return pitchFrom(ms, false); }
+
+double PitchCurve::pitchBefore(double ms) const { return pitchFrom(ms, true); }
+
+double PitchCurve::pitchFrom(double ms, bool anchorsAtMsIgnored) const {
     // The last point at or before `ms`: with several points at one time, the latest one rules.
     auto after = std::upper_bound(points_.begin(), points_.end(), ms,
                                   [](double t, const Point& p) { return t < p.ms; });
+    if (anchorsAtMsIgnored && after - points_.begin() > 1 && (after - 1)->anchor && (after - 1)->ms == ms) --after;
     if (after == points_.begin()) return points_.front().hertz;
     const Point& from = *(after - 1);
     if (after == points_.end() || after->anchor || after->ms <= from.ms) return from.hertz;

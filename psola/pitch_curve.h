@@ -25,6 +25,9 @@ public:
 
     // The pitch at `ms` from the start (before 0: the first point's value).
     double pitchAt(double ms) const;
+    // The same, except that the last anchor at `ms` itself (the flush ending an utterance there)
+    // does not count: the pitch at the utterance's end as it was before the flush came.
+    double pitchBefore(double ms) const;
     // The time up to which the pitch can no longer change.
     double completeUntilMs() const { return points_.back().ms; }
     // The end of the phones added so far.
@@ -38,6 +41,8 @@ public:
     const std::vector<Point>& points() const { return points_; }
 
 private:
+    double pitchFrom(double ms, bool anchorsAtMsIgnored) const;
+
     double defaultHz_;
     double endMs_ = 0;
     std::vector<Point> points_;
