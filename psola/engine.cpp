@@ -37,7 +37,7 @@ void PsolaEngine::reset() {
     lastIntoLength_.reset();
     atUtteranceStart_ = true;
     samplesRead_ = 0;
-    utteranceEndsMs_.clear();
+    utteranceEnds_.clear();
     synthesis_->reset();
 }
 
@@ -118,8 +118,8 @@ void PsolaEngine::endUtterance() {
     // The utterance ends whatever the voice lacks; outside no-error mode the lack is reported.
     if (!length && !noError_) fail(PsolaError::UnknownDiphone, "difone desconhecido \"" + lastName + "-_\"");
     closeLastPhone(length, !length, lastName + "-_");
+    utteranceEnds_.push_back({curve_.endMs(), curve_.points().size()});
     curve_.flush();
-    utteranceEndsMs_.push_back(curve_.endMs());
     atUtteranceStart_ = true;
 }
 
@@ -128,7 +128,7 @@ void PsolaEngine::synthesize(uint64_t wanted) {
     // fixed up to the curve's last point.
     double fixedUntil = curve_.endMs();
     if (!atUtteranceStart_) fixedUntil = std::min(curve_.completeUntilMs(), phones_.back().startMs);
-    synthesis_->advance({voice_, phones_, curve_, utteranceEndsMs_, fixedUntil}, wanted);
+    synthesis_->advance({voice_, phones_, curve_, utteranceEnds_, fixedUntil}, wanted);
 }
 
 uint64_t PsolaEngine::readableSamples() {

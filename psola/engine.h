@@ -81,6 +81,12 @@ enum class PsolaError : int {
 
 class OverlapAdd;
 
+// Where a flushed utterance ends, and how many points of the pitch curve it had.
+struct UtteranceEnd {
+    double ms = 0;
+    size_t curvePoints = 0;
+};
+
 class PsolaEngine {
 public:
     explicit PsolaEngine(const PsolaVoice& voice);
@@ -134,7 +140,7 @@ private:
     std::optional<size_t> lastIntoLength_;  // the length of the diphone into the last phone
     bool atUtteranceStart_ = true;          // the next phone follows a silence
     uint64_t samplesRead_ = 0;
-    std::vector<double> utteranceEndsMs_;
+    std::vector<UtteranceEnd> utteranceEnds_;
     std::unique_ptr<OverlapAdd> synthesis_;
 };
 

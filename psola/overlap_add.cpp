@@ -90,8 +90,8 @@ void OverlapAdd::grow(uint64_t end) {
 }
 
 bool OverlapAdd::step(const OverlapAddInput& in) {
-    bool flushed = utterance_ < in.utteranceEndsMs.size();
-    double endMs = flushed ? in.utteranceEndsMs[utterance_] : 0;
+    bool flushed = utterance_ < in.utteranceEnds.size();
+    double endMs = flushed ? in.utteranceEnds[utterance_].ms : 0;
     if (flushed && epoch_ >= endMs * kSamplesPerMs) {
         // The utterance is over: what its grains put past its end is dropped.
         uint64_t end = static_cast<uint64_t>(std::llround(endMs * kSamplesPerMs));
@@ -142,7 +142,7 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
             // Up to the utterance's end, as the curve stood before the flush: the pitch after
             // the end belongs to what follows, and a grain is the same whenever it is made.
             double ms = sample / kSamplesPerMs;
-            double hz = flushed && ms >= endMs ? in.curve.pitchBefore(endMs) : in.curve.pitchAt(ms);
+            double hz = flushed ? in.curve.pitchAt(std::min(ms, endMs), in.utteranceEnds[utterance_].curvePoints) : in.curve.pitchAt(ms);
             return kPsolaSampleRate / std::clamp(hz, kLowestHz, kHighestHz);
         };
         double first = periodAt(epoch_);
@@ -232,8 +232,8 @@ void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epo
 void OverlapAdd::noteSilences(const OverlapAddInput& in) {
     const std::vector<PlacedPhone>& phones = in.phones;
     auto noteEnds = [&](double uptoMs) {
-        while (silenceUtterances_ < in.utteranceEndsMs.size() && in.utteranceEndsMs[silenceUtterances_] <= uptoMs) {
-            double e = std::round(in.utteranceEndsMs[silenceUtterances_++] * kSamplesPerMs);
+        while (silenceUtterances_ < in.utteranceEnds.size() && in.utteranceEnds[silenceUtterances_].ms <= uptoMs) {
+            double e = std::round(in.utteranceEnds[silenceUtterances_++].ms * kSamplesPerMs);
             silences_.push_back({e, e});
         }
     };

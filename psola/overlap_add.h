@@ -28,7 +28,7 @@ struct OverlapAddInput {
     const PsolaVoice& voice;
     const std::vector<PlacedPhone>& phones;
     const PitchCurve& curve;
-    const std::vector<double>& utteranceEndsMs;  // where each flushed utterance ends
+    const std::vector<UtteranceEnd>& utteranceEnds;  // each flushed utterance
     double fixedUntilMs = 0;                     // past the last flush: where phones and pitch are fixed
 };
 

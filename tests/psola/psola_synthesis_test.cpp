@@ -69,9 +69,10 @@ TEST_F(PsolaSynthesisTest, DurationsPitchTargetsAndSilencesAreMet) {
 }
 
 TEST_F(PsolaSynthesisTest, InputCutAndReadAnyWayGivesTheSameSamples) {
-    // Utterances ending on a silence and on a vowel, the last phone's line ended by the flush.
+    // Utterances ending on a vowel, one followed by a target at the very start of the next, the
+    // last phone's line ended by the flush.
     const std::string input =
-        "_ 80\na 210 0 100 60 160\ns 120\ni 150 50 95\n#\nm 90 50 120\na 170\n_ 40\ni 130 (20,180) (80,150)\n"
+        "_ 80\na 210 0 100 60 160\ns 120\ni 150 50 95\n#\nm 90 0 140 50 120\na 170\n_ 40\ni 130 (20,180) (80,150)\n"
         "s 90\ni 60\n#\na 100 50 130\n";
     std::vector<int16_t> whole = synthesizeAll(engine, input);
     ASSERT_EQ(engine.lastError(), 0) << engine.lastErrorText();
