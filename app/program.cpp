@@ -4,8 +4,10 @@
 #include "app/builtin_voice.h"
 #include "app/startup_checks.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@
 #include "speech/wave_queue.h"
 #include "voices/dispatcher_server.h"
 #include "voices/espeak_voices.h"
+#include "voices/natural_voice.h"
 #include "voices/server_selector.h"
 
 namespace oralix {
@@ -175,6 +178,27 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         return makeEspeakServer(*serverOutput, speech.failures());
     });
     servers.setFactory(ServerSelector::Kind::Dispatcher, [&] { return std::make_unique<DispatcherServer>(speech.failures()); });
+    // The natural voice: our front end and engine, its samples on the wave queue like the
+    // built-in voice's; its files are named as in the settings ("c:\oxhome\aureatts\br4").
+    servers.setFactory(ServerSelector::Kind::FrontEnd, [&]() -> std::unique_ptr<SpeechServer> {
+        auto setting = [&speech](std::string_view section, std::string_view key) -> std::optional<std::string> {
+            std::string value = speech.setting(section, key);
+            if (value.empty()) return std::nullopt;
+            return value;
+        };
+        auto readFile = [&speech](const std::string& name, std::string& reason) -> std::optional<std::string> {
+            constexpr size_t kMaxDataFile = 64u << 20;
+            std::string bytes;
+            std::string path = speech.hostPath(name);
+            int error = path.empty() ? ENOENT : readFileAtMost(path, kMaxDataFile, bytes);
+            if (error != 0) {
+                reason = systemErrorText(error);
+                return std::nullopt;
+            }
+            return bytes;
+        };
+        return std::make_unique<NaturalVoiceServer>(NaturalVoiceServices{setting, readFile, waves, console, speech.failures()});
+    });
     speech.setSpeechServer(&servers);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.

@@ -61,6 +61,11 @@ void Speech::startSpeech(int speed, std::string_view promptsFolder) {
         serverType_ = type;
     }
     reportMissingLetters();
+    // The user chose a voice and hears another: the built-in voice tells why.
+    if (server_ && !serverActive_ && flagOn(settings_->read("TRADUTOR", "SAPI"))) {
+        std::string why = server_->failureText();
+        if (!why.empty()) speak(why);
+    }
 }
 
 void Speech::shutdownSpeech() {

@@ -99,6 +99,10 @@ public:
     WaveQueue& waveQueue() { return queue_; }
     // Where files that cannot be read are told (the program sets its standard-error sink).
     FailureReport& failures() { return failures_; }
+    // A key of the settings, read as speech reads its own.
+    std::string setting(std::string_view section, std::string_view key) const { return settings_->read(section, key); }
+    // The host path of a name of the settings ("c:\oxhome\som\letras").
+    std::string hostPath(std::string_view name) const { return drives_->settingPath(name); }
     // Where power status is read (tests point it at a folder of their own).
     std::string powerSupplyFolder = "/sys/class/power_supply";
     // The line editor's echo of typed characters (toggled there with F4).
@@ -118,7 +122,6 @@ private:
     };
 
     void loadSpeedParameters();
-    std::string hostPath(std::string_view name) const { return drives_->settingPath(name); }
     std::string characterSoundPath(unsigned char code);
     bool playNamed(std::string_view name);
     // Plays a sound file through the queue; a file that cannot be read is reported.

@@ -2,6 +2,7 @@
 // and type, told to speak and to be silent, asked whether it is still speaking.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace oralix {
@@ -16,6 +17,8 @@ public:
     virtual void speak(std::string_view text) = 0;
     virtual bool speaking() = 0;
     virtual void silence() = 0;
+    // Why the last start failed, a sentence for the user (empty when there is nothing to say).
+    virtual std::string failureText() { return {}; }
 };
 
 }  // namespace oralix

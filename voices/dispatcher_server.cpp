@@ -9,12 +9,13 @@
 namespace oralix {
 
 bool DispatcherServer::start(int voice, int rate, int pitch, int) {
+    failure_.clear();
     stop();
     std::string error;
     connection_ = SpeechDispatcher::open(error);
     if (!connection_) {
-        failures_.report("speech-dispatcher",
-                         "O speech-dispatcher n\xE3o respondeu (" + utf8ToCp1252(error) + "); a fala segue com a voz interna.");
+        failure_ = "O speech-dispatcher n\xE3o respondeu (" + utf8ToCp1252(error) + "); a fala segue com a voz interna.";
+        failures_.report("speech-dispatcher", failure_);
         return false;
     }
     if (voice >= 1) {

@@ -27,9 +27,11 @@ public:
     void speak(std::string_view text) override;
     bool speaking() override;
     void silence() override;
+    std::string failureText() override { return failure_; }
 
 private:
     FailureReport& failures_;
+    std::string failure_;  // why the last start failed
     std::unique_ptr<SpeechDispatcher> connection_;
 };
 

@@ -34,7 +34,14 @@ EspeakServer::~EspeakServer() {
     worker_.join();
 }
 
+bool EspeakServer::failed(std::string_view subject, std::string sentence) {
+    failures_.report(subject, sentence);
+    failure_ = std::move(sentence);
+    return false;
+}
+
 bool EspeakServer::start(int voice, int rate, int pitch, int) {
+    failure_.clear();
     silence();
     std::unique_lock<std::mutex> hold(lock_);
     // The synthesizer is set up only between texts: wait for the one being cut short.
@@ -42,8 +49,7 @@ bool EspeakServer::start(int voice, int rate, int pitch, int) {
     std::vector<std::string> voices = synthesis_->voices();
     if (voices.empty()) {
         hold.unlock();
-        failures_.report("espeak-ng voices", "O espeak-ng n\xE3o tem vozes instaladas; a fala segue com a voz interna.");
-        return false;
+        return failed("espeak-ng voices", "O espeak-ng n\xE3o tem vozes instaladas; a fala segue com a voz interna.");
     }
     if (voice < 1 || voice > static_cast<int>(voices.size())) voice = 1, rate = 0;
     voice_ = voice;
@@ -54,14 +60,12 @@ bool EspeakServer::start(int voice, int rate, int pitch, int) {
     int error = output_.open({synthesis_->sampleRate(), 16, 1});
     hold.unlock();
     if (!chosen) {
-        failures_.report("espeak-ng voice",
-                         "O espeak-ng n\xE3o p\xF4" "de escolher a voz " + voices[voice - 1] + "; a fala segue com a voz interna.");
-        return false;
+        return failed("espeak-ng voice",
+                      "O espeak-ng n\xE3o p\xF4" "de escolher a voz " + voices[voice - 1] + "; a fala segue com a voz interna.");
     }
     if (error != 0) {
-        failures_.report("espeak-ng sound", "O som do espeak-ng n\xE3o p\xF4" "de abrir (erro " + std::to_string(error) +
-                                                "); a fala segue com a voz interna.");
-        return false;
+        return failed("espeak-ng sound", "O som do espeak-ng n\xE3o p\xF4" "de abrir (erro " + std::to_string(error) +
+                                             "); a fala segue com a voz interna.");
     }
     open_ = true;
     return true;

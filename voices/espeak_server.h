@@ -44,6 +44,7 @@ public:
     // True while texts wait, one is being synthesised or blocks are still playing.
     bool speaking() override;
     void silence() override;
+    std::string failureText() override { return failure_; }
 
     // The voice and rate the last start chose (after the fallback for a voice out of range).
     int voice() const { return voice_; }
@@ -60,12 +61,15 @@ private:
         uint64_t generation;
         std::string utf8;
     };
+    // Tells why the start failed and keeps the sentence for failureText; false.
+    bool failed(std::string_view subject, std::string sentence);
     void work();
     // Hands one block to the stream (waiting for room); false when silenced meanwhile.
     bool play(std::unique_lock<std::mutex>& hold, uint64_t generation, const int16_t* samples, size_t count);
 
     std::unique_ptr<BlockSynthesis> synthesis_;
     FailureReport& failures_;
+    std::string failure_;  // why the last start failed
     int voice_ = 0, rate_ = 0;
     bool open_ = false;
 

@@ -6,18 +6,22 @@ namespace oralix {
 bool ServerSelector::start(int voice, int rate, int pitch, int type) {
     stop();
     type_ = type;
+    failure_.clear();
     int kind = static_cast<int>(kindOf(type));
     if (!made_[kind]) {
         if (!factories_[kind]) {
-            failures_.report("speech server " + std::to_string(kind),
-                             "TIPOSAPI=" + std::to_string(type) +
-                                 ": este servidor de fala n\xE3o existe nesta vers\xE3o; a fala segue com a voz interna.");
+            failure_ = "TIPOSAPI=" + std::to_string(type) +
+                       ": este servidor de fala n\xE3o existe nesta vers\xE3o; a fala segue com a voz interna.";
+            failures_.report("speech server " + std::to_string(kind), failure_);
             return false;
         }
         made_[kind] = factories_[kind]();
-        if (!made_[kind]) return false;
     }
-    if (!made_[kind]->start(voice, rate, pitch, type)) return false;
+    if (!made_[kind] || !made_[kind]->start(voice, rate, pitch, type)) {
+        if (made_[kind]) failure_ = made_[kind]->failureText();
+        if (failure_.empty()) failure_ = "O servidor de fala n\xE3o abriu; a fala segue com a voz interna.";
+        return false;
+    }
     current_ = made_[kind].get();
     // A server may still be busy with what opening it started; a key ends the wait.
     for (int polls = 0; polls < kMaxPolls && current_->speaking() && !keys_.keyWaiting(); ++polls) keys_.delayMs(kPollMs);

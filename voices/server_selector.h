@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "console/key_wait.h"
@@ -36,6 +37,8 @@ public:
     void speak(std::string_view text) override;
     bool speaking() override;
     void silence() override;
+    // The failed server's own sentence, or one of the selector's.
+    std::string failureText() override { return failure_; }
 
     // The type of the last start (5 before any).
     int type() const { return type_; }
@@ -49,6 +52,7 @@ private:
     std::unique_ptr<SpeechServer> made_[kKinds];
     SpeechServer* current_ = nullptr;
     int type_ = 5;
+    std::string failure_;
 };
 
 }  // namespace oralix

@@ -164,8 +164,11 @@ TEST_F(EspeakServerTest, AVoiceOutOfRangeGivesVoiceOneAtSpeedZero) {
     state.voices.clear();
     startServer("TIPOSAPI=5\n");
     EXPECT_FALSE(speech->serverActive());
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("vozes"), std::string::npos) << errors[0];
+    // The user hears it too, from the built-in voice.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "speak: O espeak-ng n\xC3\xA3o tem vozes instaladas; a fala segue com a voz interna.");
 }
 
 TEST_F(EspeakServerTest, TextsArePlayedAs16BitBlocksOnItsOwnStream) {
