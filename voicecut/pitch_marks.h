@@ -1,0 +1,30 @@
+// Pitch marks of a signal spoken at one known, flat pitch: in voiced stretches one mark per
+// period at the period's main peak; in unvoiced stretches (and silence) a mark every 80
+// samples, flagged unvoiced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "psola/voice_file.h"
+
+namespace oralix {
+
+struct VoicingSearch {
+    size_t hop = 80;            // one voicing decision every 5 ms
+    double minCorrelation = 0.6;  // normalised autocorrelation at the period
+    double minRms = 150;        // quieter frames count as silence
+};
+
+// The period (in samples, fractional) of the strongest periodicity of a voiced signal between
+// the two frequencies; 0 when there is none.
+double estimatePeriod(const std::vector<int16_t>& samples, int sampleRate, double lowHz, double highHz);
+
+// Which hop-long frames are voiced at this period.
+std::vector<bool> voicedFrames(const std::vector<int16_t>& samples, double period, const VoicingSearch& search = {});
+
+// Every mark of the signal, strictly increasing.
+std::vector<PitchMark> markPitch(const std::vector<int16_t>& samples, double period, const VoicingSearch& search = {});
+
+}  // namespace oralix

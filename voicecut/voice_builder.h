@@ -1,0 +1,39 @@
+// Building the natural voice: every diphone of the inventory recorded in its carrier by
+// espeak-ng's Brazilian voice at a flat pitch, cut centre to centre and marked.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/espeak_synthesis.h"
+#include "psola/voice_file.h"
+#include "voicecut/inventory.h"
+
+namespace oralix {
+
+struct VoiceBuildSettings {
+    std::string espeakVoice = "pt-br";
+    int rate = 150;              // words a minute: a little slower than espeak-ng's own 175
+    int pitch = 70;              // espeak-ng's 0..100 scale (about 112 Hz); range 0 keeps it flat
+    uint32_t sampleRate = kPsolaSampleRate;
+    size_t pauseSamples = 480;   // the silence side of _-X and X-_ (30 ms)
+};
+
+struct BuiltVoice {
+    uint32_t sampleRate = 0;
+    uint32_t pitchHz = 0;        // the flat pitch, measured on the recordings
+    double period = 0;           // the same, in samples (fractional)
+    std::vector<DiphoneRecord> diphones;  // in the order of the pairs asked for
+};
+
+// Records the pairs. False with the reason when espeak-ng cannot start or give the voice, the
+// pitch cannot be measured, or carriers come out with other phonemes than they were given (all
+// of them named, one a line).
+bool buildVoice(EspeakSynthesis& espeak, const std::vector<PhonePair>& pairs, const VoiceBuildSettings& settings,
+                BuiltVoice& voice, std::string& reason);
+
+// The front end's list of the voice's diphones: "first second" a line, sorted by name.
+std::string diphoneListText(std::vector<PhonePair> pairs);
+
+}  // namespace oralix

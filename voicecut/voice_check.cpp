@@ -1,0 +1,52 @@
+#include "voicecut/voice_check.h"
+
+#include <cmath>
+
+namespace oralix {
+
+namespace {
+
+double rms(const std::vector<int16_t>& x, size_t from, size_t to) {
+    if (to <= from) return 0;
+    double sum = 0;
+    for (size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+// The level the half of a phone must reach: vowels are loud; glides, nasals, liquids and
+// fricatives quieter (espeak-ng's v and a coda r before a stop are weak); a stop's, an
+// affricate's or the tap's half may be its closure, which is silent.
+double soundingLevel(const VoicePhone& p) {
+    static constexpr std::string_view closures[] = {"p", "b", "t", "d", "k", "g", "tx", "dj", "r", "_"};
+    for (std::string_view q : closures)
+        if (p.name == q) return 0;
+    return p.kind == PhoneKind::Vowel ? 400 : 25;
+}
+
+constexpr double kSilentRms = 30;
+
+}  // namespace
+
+VoiceCheck checkVoice(const std::vector<PhonePair>& pairs, const BuiltVoice& voice) {
+    VoiceCheck check;
+    for (size_t i = 0; i < pairs.size() && i < voice.diphones.size(); ++i) {
+        const DiphoneRecord& d = voice.diphones[i];
+        const size_t middle = d.middle;
+        const double first = rms(d.samples, 0, middle), second = rms(d.samples, middle, d.samples.size());
+        const std::string levels = " (RMS " + std::to_string(std::lround(first)) + " and " + std::to_string(std::lround(second)) + ")";
+        if (first < soundingLevel(*pairs[i].first) || second < soundingLevel(*pairs[i].second))
+            check.silent.push_back(d.name + levels);
+        if ((pairs[i].first->kind == PhoneKind::Silence && first > kSilentRms) ||
+            (pairs[i].second->kind == PhoneKind::Silence && second > kSilentRms))
+            check.noisy.push_back(d.name + levels);
+        for (size_t m = 1; m < d.marks.size(); ++m) {
+            if (!d.marks[m - 1].voiced || !d.marks[m].voiced) continue;
+            ++check.voicedPeriods;
+            const double length = d.marks[m].position - d.marks[m - 1].position;
+            if (std::abs(length - voice.period) > check.pitchTolerance * voice.period) ++check.periodsOffPitch;
+        }
+    }
+    return check;
+}
+
+}  // namespace oralix
