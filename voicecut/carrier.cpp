@@ -50,6 +50,11 @@ size_t chooseStress(const Carrier& c, size_t secondIndex) {
     auto isVowel = [&](size_t i) { return c.phones[i]->kind == K::Vowel; };
     if (!c.startsWithPause && isVowel(c.firstIndex)) return c.firstIndex;
     if (!c.endsWithPause && secondIndex < c.phones.size() && isVowel(secondIndex)) return secondIndex;
+    // A coda or a glide belongs to the syllable of the vowel before it: that one is stressed.
+    const VoicePhone& first = *c.phones[c.firstIndex];
+    if (!c.startsWithPause && (first.kind == K::Coda || first.kind == K::Glide))
+        for (size_t i = c.firstIndex; i-- > 0;)
+            if (isVowel(i)) return i;
     for (size_t i = secondIndex; i < c.phones.size(); ++i)
         if (isVowel(i)) return i;
     for (size_t i = c.phones.size(); i-- > 0;)

@@ -99,7 +99,7 @@ bool buildVoice(EspeakSynthesis& espeak, const std::vector<PhonePair>& pairs, co
 std::string diphoneListText(std::vector<PhonePair> pairs) {
     std::sort(pairs.begin(), pairs.end(), [](const PhonePair& a, const PhonePair& b) { return a.name() < b.name(); });
     std::string text;
-    for (const PhonePair& pair : pairs) text += std::string(pair.first->name) + " " + std::string(pair.second->name) + "\n";
+    for (const PhonePair& pair : pairs) text += std::string(pair.first->name) + " " + std::string(pair.second->name) + "\r\n";
     return text;
 }
 

@@ -13,9 +13,13 @@
 namespace oralix {
 
 struct VoiceBuildSettings {
-    std::string espeakVoice = "pt-br";
+    // The Brazilian voice with a variant that has no flutter (a slow pitch wobble whose phase
+    // runs on from one utterance to the next, so that a carrier would sound different after
+    // other carriers), no echo and no roughness: each carrier comes out the same whatever was
+    // spoken before, so a part of the voice can be rebuilt alone.
+    std::string espeakVoice = "pt-br+Diogo";
     int rate = 150;              // words a minute: a little slower than espeak-ng's own 175
-    int pitch = 70;              // espeak-ng's 0..100 scale (about 112 Hz); range 0 keeps it flat
+    int pitch = 70;              // espeak-ng's 0..100 scale (about 115 Hz); range 0 keeps it flat
     uint32_t sampleRate = kPsolaSampleRate;
     size_t pauseSamples = 480;   // the silence side of _-X and X-_ (30 ms)
 };
@@ -33,7 +37,8 @@ struct BuiltVoice {
 bool buildVoice(EspeakSynthesis& espeak, const std::vector<PhonePair>& pairs, const VoiceBuildSettings& settings,
                 BuiltVoice& voice, std::string& reason);
 
-// The front end's list of the voice's diphones: "first second" a line, sorted by name.
+// The front end's list of the voice's diphones: "first second" a line (CR LF, as the other data
+// files of the folder), sorted by name.
 std::string diphoneListText(std::vector<PhonePair> pairs);
 
 }  // namespace oralix

@@ -23,7 +23,9 @@ double soundingLevel(const VoicePhone& p) {
     return p.kind == PhoneKind::Vowel ? 400 : 25;
 }
 
-constexpr double kSilentRms = 30;
+// A vowel fades over a few milliseconds after espeak-ng ends it: the silence half of X-_ may
+// hold that tail, far below the sound (-50 dB from full scale).
+constexpr double kSilentRms = 100;
 
 }  // namespace
 
