@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "voicecut/signal_level.h"
+
 namespace oralix {
 
 namespace {
@@ -20,12 +22,6 @@ double correlation(const std::vector<int16_t>& x, size_t from, size_t length, si
     return xy / std::sqrt(xx * yy);
 }
 
-double rms(const std::vector<int16_t>& x, size_t from, size_t to) {
-    if (to <= from) return 0;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(to - from));
-}
 
 }  // namespace
 
@@ -67,7 +63,7 @@ std::vector<bool> voicedFrames(const std::vector<int16_t>& samples, double perio
         const size_t half = (length + lagHigh) / 2;
         if (centre < half || centre - half + length + lagHigh >= samples.size()) continue;
         const size_t from = centre - half;
-        if (rms(samples, from, from + length) < search.minRms) continue;
+        if (rmsLevel(samples, from, from + length) < search.minRms) continue;
         double best = 0;
         for (size_t lag = lagLow; lag <= lagHigh; ++lag) best = std::max(best, correlation(samples, from, length, lag));
         voiced[f] = best >= search.minCorrelation;

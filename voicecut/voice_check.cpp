@@ -2,16 +2,11 @@
 
 #include <cmath>
 
+#include "voicecut/signal_level.h"
+
 namespace oralix {
 
 namespace {
-
-double rms(const std::vector<int16_t>& x, size_t from, size_t to) {
-    if (to <= from) return 0;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(to - from));
-}
 
 // The level the half of a phone must reach: vowels are loud; glides, nasals, liquids and
 // fricatives quieter (espeak-ng's v and a coda r before a stop are weak); a stop's, an
@@ -34,7 +29,7 @@ VoiceCheck checkVoice(const std::vector<PhonePair>& pairs, const BuiltVoice& voi
     for (size_t i = 0; i < pairs.size() && i < voice.diphones.size(); ++i) {
         const DiphoneRecord& d = voice.diphones[i];
         const size_t middle = d.middle;
-        const double first = rms(d.samples, 0, middle), second = rms(d.samples, middle, d.samples.size());
+        const double first = rmsLevel(d.samples, 0, middle), second = rmsLevel(d.samples, middle, d.samples.size());
         const std::string levels = " (RMS " + std::to_string(std::lround(first)) + " and " + std::to_string(std::lround(second)) + ")";
         if (first < soundingLevel(*pairs[i].first) || second < soundingLevel(*pairs[i].second))
             check.silent.push_back(d.name + levels);

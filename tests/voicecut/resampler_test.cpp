@@ -1,4 +1,5 @@
 #include "voicecut/resampler.h"
+#include "voicecut/signal_level.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,6 @@ double voicecutLevelAt(const std::vector<int16_t>& x, size_t from, size_t to, do
     return 2 * std::hypot(re, im) / static_cast<double>(to - from);
 }
 
-double voicecutRms(const std::vector<int16_t>& x, size_t from, size_t to) {
-    double sum = 0;
-    for (size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(to - from));
-}
-
 TEST(VoicecutResampler, AToneKeepsItsFrequencyAndLevel) {
     const Resampler resampler(22050, 16000, 7200);
     for (double hz : {110.0, 1000.0, 3150.0, 7000.0}) {
@@ -49,7 +44,7 @@ TEST(VoicecutResampler, NothingAboveTheNewNyquistFoldsBack) {
     for (double hz : {8300.0, 9000.0, 10500.0}) {
         SCOPED_TRACE(hz);
         const std::vector<int16_t> out = resampler.convert(voicecutTone(hz, 22050, 22050, 20000));
-        EXPECT_LT(voicecutRms(out, 1000, 15000), 20000 * 0.001);  // below -60 dB
+        EXPECT_LT(rmsLevel(out, 1000, 15000), 20000 * 0.001);  // below -60 dB
     }
 }
 
