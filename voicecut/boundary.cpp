@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "voicecut/signal_level.h"
+
 namespace oralix {
 
 namespace {
@@ -46,6 +48,21 @@ size_t correctBoundary(const std::vector<int16_t>& samples, size_t position, con
         }
     }
     return best;
+}
+
+size_t silenceStart(const std::vector<int16_t>& samples, size_t position, size_t limit) {
+    // Silence: a millisecond whose level is below 20 (-64 dB from full scale); a voiced
+    // stop's closure hums well above that and stays with the sound before it.
+    constexpr size_t kStep = 16;
+    constexpr double kSilent = 20;
+    constexpr size_t kLead = 80;  // the burst may start up to 5 ms before the reported place
+    if (position > samples.size()) position = samples.size();
+    auto silentBefore = [&](size_t p) { return p >= limit + kStep && rmsLevel(samples, p - kStep, p) < kSilent; };
+    size_t p = position;
+    while (!silentBefore(p) && p + kLead > position && p >= limit + kStep) p -= 1;
+    if (!silentBefore(p)) return position;
+    while (silentBefore(p)) p -= kStep;
+    return p;
 }
 
 }  // namespace oralix

@@ -19,4 +19,10 @@ struct BoundarySearch {
 
 size_t correctBoundary(const std::vector<int16_t>& samples, size_t position, const BoundarySearch& search = {});
 
+// espeak-ng reports a voiceless stop (p, t, k, the t of tx) where its burst is, after the
+// silence of its closure, and the end of an utterance after the sound has died away: the
+// silence just before `position` belongs to what follows. Where that silence starts, going
+// back no further than `limit`; `position` itself when the stretch before it sounds.
+size_t silenceStart(const std::vector<int16_t>& samples, size_t position, size_t limit);
+
 }  // namespace oralix

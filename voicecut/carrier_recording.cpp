@@ -23,6 +23,8 @@ bool sameMnemonic(const std::string& reported, std::string_view asked) {
     return reported == asked || (reported.size() == asked.size() + 1 && reported.back() == ';' && reported.starts_with(asked));
 }
 
+bool isVoicelessStop(const VoicePhone& p) { return p.name == "p" || p.name == "t" || p.name == "k" || p.name == "tx"; }
+
 }  // namespace
 
 bool speakPhonemes(EspeakSynthesis& espeak, const std::string& input, std::vector<int16_t>& samples,
@@ -92,12 +94,17 @@ bool recordCarrier(EspeakSynthesis& espeak, const Resampler& resampler, const Ca
         return padding + static_cast<size_t>((position * outRate + in / 2) / in);
     };
     std::vector<size_t> bounds;
-    // The very start and end of espeak-ng's sound are exact; only boundaries inside are corrected.
-    auto place = [&](uint64_t s) {
-        return s == 0 || s >= raw.size() ? toVoice(s) : correctBoundary(out.samples, toVoice(s));
+    // The very start and end of espeak-ng's sound are exact. A boundary inside is corrected on
+    // the audio, after going back over the silence before it when that silence is a voiceless
+    // stop's closure or the end of the carrier's sound.
+    auto place = [&](uint64_t s, bool afterSilence) {
+        if (s == 0 || s >= raw.size()) return toVoice(s);
+        size_t p = toVoice(s);
+        if (afterSilence && !bounds.empty()) p = silenceStart(out.samples, p, bounds.back() + 16);
+        return correctBoundary(out.samples, p);
     };
-    for (uint64_t s : starts) bounds.push_back(place(s));
-    bounds.push_back(place(lastEnd));
+    for (size_t i = 0; i < starts.size(); ++i) bounds.push_back(place(starts[i], isVoicelessStop(*carrier.phones[i])));
+    bounds.push_back(place(lastEnd, true));
     out.spans.clear();
     for (size_t i = 0; i + 1 < bounds.size(); ++i) {
         if (bounds[i + 1] <= bounds[i] + 1) {

@@ -50,6 +50,15 @@ double estimatePeriod(const std::vector<int16_t>& samples, int sampleRate, doubl
     return static_cast<double>(best) + std::clamp(offset, -0.5, 0.5);
 }
 
+int peakPolarity(const std::vector<int16_t>& samples) {
+    int high = 0, low = 0;
+    for (int16_t x : samples) {
+        high = std::max(high, static_cast<int>(x));
+        low = std::min(low, static_cast<int>(x));
+    }
+    return high >= -low ? 1 : -1;
+}
+
 std::vector<bool> voicedFrames(const std::vector<int16_t>& samples, double period, const VoicingSearch& search) {
     const size_t frames = (samples.size() + search.hop - 1) / search.hop;
     std::vector<bool> voiced(frames, false);
@@ -90,13 +99,9 @@ std::vector<PitchMark> markPitch(const std::vector<int16_t>& samples, double per
         const size_t start = f * search.hop;
         const size_t end = std::min(n, g * search.hop);
         f = g;
-        // The main peak's sign: whichever of the highest and the lowest sample is larger.
-        int16_t high = 0, low = 0;
-        for (size_t i = start; i < end; ++i) {
-            high = std::max(high, samples[i]);
-            low = std::min(low, samples[i]);
-        }
-        const int sign = high >= -static_cast<int>(low) ? 1 : -1;
+        const int sign = search.polarity != 0 ? search.polarity
+                                              : peakPolarity(std::vector<int16_t>(samples.begin() + static_cast<long>(start),
+                                                                                  samples.begin() + static_cast<long>(end)));
         auto peakIn = [&](size_t from, size_t to) {
             size_t at = from;
             for (size_t i = from; i < to; ++i)

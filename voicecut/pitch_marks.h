@@ -15,7 +15,14 @@ struct VoicingSearch {
     size_t hop = 80;            // one voicing decision every 5 ms
     double minCorrelation = 0.6;  // normalised autocorrelation at the period
     double minRms = 150;        // quieter frames count as silence
+    // Which way the main peak of a period points: +1 or -1 for the whole signal (so that marks
+    // of different recordings fall on the same point of the glottal cycle and their periods
+    // line up where diphones join), 0 to take the larger side of each voiced stretch.
+    int polarity = 0;
 };
+
+// +1 when the highest sample of the signal is larger than the lowest is deep, else -1.
+int peakPolarity(const std::vector<int16_t>& samples);
 
 // The period (in samples, fractional) of the strongest periodicity of a voiced signal between
 // the two frequencies; 0 when there is none.

@@ -10,10 +10,11 @@ namespace oralix {
 
 namespace {
 
-// The flat pitch, measured on a long stressed vowel of the same settings.
+// The flat pitch and the side its periods peak on, measured on a long stressed vowel of the
+// same settings.
 constexpr const char* kPitchReference = "[[t'a:ta]]";
 
-bool measurePeriod(EspeakSynthesis& espeak, const Resampler& resampler, double& period, std::string& reason) {
+bool measurePitch(EspeakSynthesis& espeak, const Resampler& resampler, double& period, int& polarity, std::string& reason) {
     std::vector<int16_t> raw;
     std::vector<EspeakEvent> events;
     if (!speakPhonemes(espeak, kPitchReference, raw, events, reason)) return false;
@@ -22,6 +23,7 @@ bool measurePeriod(EspeakSynthesis& espeak, const Resampler& resampler, double& 
     const std::vector<int16_t> middle(samples.begin() + static_cast<long>(samples.size() / 3),
                                       samples.begin() + static_cast<long>(2 * samples.size() / 3));
     period = estimatePeriod(middle, resampler.outputRate(), 60, 400);
+    polarity = peakPolarity(middle);
     if (period <= 0) {
         reason = "no pitch found in espeak-ng's " + std::string(kPitchReference);
         return false;
@@ -52,7 +54,7 @@ bool buildVoice(EspeakSynthesis& espeak, const std::vector<PhonePair>& pairs, co
 
     voice = {};
     voice.sampleRate = settings.sampleRate;
-    if (!measurePeriod(espeak, resampler, voice.period, reason)) return false;
+    if (!measurePitch(espeak, resampler, voice.period, voice.polarity, reason)) return false;
     voice.pitchHz = static_cast<uint32_t>(std::lround(settings.sampleRate / voice.period));
 
     std::string failures;
@@ -68,7 +70,9 @@ bool buildVoice(EspeakSynthesis& espeak, const std::vector<PhonePair>& pairs, co
             failures += (failures.empty() ? "" : "\n") + pair.name() + ": " + why;
             continue;
         }
-        const std::vector<PitchMark> marks = markPitch(recording.samples, voice.period);
+        VoicingSearch voicing;
+        voicing.polarity = voice.polarity;
+        const std::vector<PitchMark> marks = markPitch(recording.samples, voice.period, voicing);
         size_t from, boundary, to;
         if (carrier.startsWithPause) {
             const PhoneSpan& second = recording.spans.front();

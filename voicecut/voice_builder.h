@@ -28,6 +28,7 @@ struct BuiltVoice {
     uint32_t sampleRate = 0;
     uint32_t pitchHz = 0;        // the flat pitch, measured on the recordings
     double period = 0;           // the same, in samples (fractional)
+    int polarity = 0;            // the side of the period's main peak, from the same recording
     std::vector<DiphoneRecord> diphones;  // in the order of the pairs asked for
 };
 

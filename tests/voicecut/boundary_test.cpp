@@ -55,5 +55,22 @@ TEST(VoicecutBoundary, EdgesAndEmptySignals) {
     EXPECT_EQ(correctBoundary(quiet, 3), 3u);
 }
 
+TEST(VoicecutBoundary, AStopReportedAtItsBurstTakesItsClosureBack) {
+    // A vowel to 3000, the closure's silence to 3800, the burst from 3800 (reported at 3830,
+    // within the burst's first milliseconds).
+    std::vector<int16_t> x(6000, 0);
+    voicecutAddTone(x, 0, 3000, 6000);
+    for (size_t i = 3800; i < 4200; ++i) x[i] = static_cast<int16_t>((i * 7919) % 2001) - 1000;
+    const size_t p = silenceStart(x, 3830, 100);
+    EXPECT_GE(p, 3000u);
+    EXPECT_LT(p, 3016u);
+    // Never back past the limit (the previous boundary), never when the stretch before sounds.
+    const size_t limited = silenceStart(x, 3830, 3500);
+    EXPECT_GE(limited, 3500u);
+    EXPECT_LT(limited, 3516u);
+    EXPECT_EQ(silenceStart(x, 2500, 100), 2500u);
+    EXPECT_EQ(silenceStart(x, 4100, 100), 4100u);  // 18 ms into the burst: no closure just before
+}
+
 }  // namespace
 }  // namespace oralix

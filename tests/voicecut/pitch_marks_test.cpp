@@ -93,6 +93,34 @@ TEST(VoicecutPitchMarks, ASecondPeakInThePeriodDoesNotMakeTheMarksJump) {
     EXPECT_GE(periods, 45u);
 }
 
+TEST(VoicecutPitchMarks, AFixedPolarityPutsTheMarksOnThatSideOfThePeriod) {
+    // Pulses whose deepest trough (half a period on) is deeper than their peak is high: left to
+    // itself each stretch marks its troughs; with the voice's polarity fixed to +1, the peaks,
+    // as in every other recording of the voice, so that periods line up at the joins.
+    VoicecutSignal s = voicecutPulses(6000, 0, 6000);
+    std::vector<int16_t> troughs(s.samples.size(), 0);
+    for (size_t p : s.peaks)
+        for (long k = -8; k <= 8; ++k) {
+            const long i = static_cast<long>(p) + 70 + k;
+            if (i >= 0 && i < static_cast<long>(troughs.size())) troughs[static_cast<size_t>(i)] = static_cast<int16_t>(-12000 * std::exp(-(k * k) / 6.0));
+        }
+    for (size_t i = 0; i < s.samples.size(); ++i) s.samples[i] = static_cast<int16_t>(s.samples[i] + troughs[i]);
+    EXPECT_EQ(peakPolarity(s.samples), -1);
+    auto onPulsePeaks = [&](const std::vector<PitchMark>& marks) {
+        size_t on = 0, voiced = 0;
+        for (const PitchMark& m : marks) {
+            if (!m.voiced) continue;
+            ++voiced;
+            for (size_t p : s.peaks) on += std::abs(static_cast<long>(m.position) - static_cast<long>(p)) <= 1;
+        }
+        return voiced > 0 && on == voiced;
+    };
+    EXPECT_FALSE(onPulsePeaks(markPitch(s.samples, kVoicecutPeriod)));
+    VoicingSearch fixed;
+    fixed.polarity = 1;
+    EXPECT_TRUE(onPulsePeaks(markPitch(s.samples, kVoicecutPeriod, fixed)));
+}
+
 TEST(VoicecutPitchMarks, SilenceAndShortSignalsAreUnvoiced) {
     for (size_t size : {0u, 1u, 79u, 81u, 1000u}) {
         SCOPED_TRACE(size);
