@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/text_lines.h"
+
 namespace oralix {
 
 namespace {
@@ -752,15 +754,7 @@ constexpr auto kScript = toWindows1252(kSourceUtf8);
 
 const std::vector<std::string_view>& builtinScriptLines() {
     static const std::vector<std::string_view> lines = [] {
-        std::vector<std::string_view> out;
-        std::string_view text(kScript.bytes.data(), kScript.size);
-        while (!text.empty()) {
-            size_t end = text.find('\n');
-            out.push_back(text.substr(0, end));
-            if (end == std::string_view::npos) break;
-            text.remove_prefix(end + 1);
-        }
-        return out;
+        return textLines(std::string_view(kScript.bytes.data(), kScript.size));
     }();
     return lines;
 }

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "frontend/character_names.h"
+#include "frontend/letters.h"
 #include "frontend/number_reading.h"
 
 namespace oralix::frontend {
@@ -15,18 +16,6 @@ namespace {
 constexpr size_t kMaxNumberDigits = 15;
 constexpr char kMasculineOrdinalSign = '\xBA';  // º
 constexpr char kFeminineOrdinalSign = '\xAA';   // ª
-
-bool isLetter(char c) {
-    if (isAsciiLetter(c)) return true;
-    // À Á Â Ã Ç É Ê Ì Í Ñ Ó Ô Õ Ù Ú Ü and their lower-case forms.
-    switch (static_cast<unsigned char>(c) & ~0x20u) {
-        case 0xC0: case 0xC1: case 0xC2: case 0xC3: case 0xC7: case 0xC9: case 0xCA: case 0xCC:
-        case 0xCD: case 0xD1: case 0xD3: case 0xD4: case 0xD5: case 0xD9: case 0xDA: case 0xDC:
-            return static_cast<unsigned char>(c) >= 0xC0;
-        default:
-            return false;
-    }
-}
 
 bool isConsonant(char c) {
     if (isAsciiLetter(c)) return std::string_view("AEIOUaeiou").find(c) == std::string_view::npos;

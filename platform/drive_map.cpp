@@ -125,15 +125,18 @@ void DriveMap::prepareDrive(int drive) const {
     driveCPrepared_ = true;
     const std::string& root = drives_[kDriveC];
     if (createFolders(root) != 0) return;
-    // The installation's recorded sounds appear as C:\oxhome\som, read-only and shared; what
-    // the user writes elsewhere in C: stays in the user's own folder.
+    // The installation's recorded sounds and the natural voice's files appear as C:\oxhome\som
+    // and C:\oxhome\aureatts, read-only and shared; what the user writes elsewhere in C: stays
+    // in the user's own folder.
     if (dataFolder_.empty()) return;
-    std::string sounds = absolute(dataFolder_ + "/oxhome/som");
-    if (!isDirectory(sounds)) return;
-    std::string link = resolve(root, {"oxhome", "som"});
-    if (pathExists(link)) return;
-    std::string oxhome = resolve(root, {"oxhome"});
-    if (createFolders(oxhome) == 0) makeSymbolicLink(sounds, join(oxhome, "som"));
+    for (const char* folder : {"som", "aureatts"}) {
+        std::string installed = absolute(dataFolder_ + "/oxhome/" + folder);
+        if (!isDirectory(installed)) continue;
+        std::string link = resolve(root, {"oxhome", folder});
+        if (pathExists(link)) continue;
+        std::string oxhome = resolve(root, {"oxhome"});
+        if (createFolders(oxhome) == 0) makeSymbolicLink(installed, join(oxhome, folder));
+    }
 }
 
 std::string DriveMap::hostText(std::string_view programText) { return cp1252ToUtf8(programText); }

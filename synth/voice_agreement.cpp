@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "base/cp1252.h"
 #include "synth/tool_synth.h"
@@ -194,6 +195,44 @@ CommonWord commonFromOurs(std::string_view p) {
     return w;
 }
 
+CommonWord commonFromFrontEnd(const std::vector<std::string>& lines) {
+    // br1 names that are not the common alphabet's own; the rest (a i u y w and most
+    // consonants) are the same. A syllable-final r2 is the tap, a word-final s2 an s.
+    static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+        {"@", "a"},   {"ee", "E"},  {"oo", "O"},  {"am", "a~"}, {"em", "e~"}, {"im", "i~"}, {"om", "o~"},
+        {"um", "u~"}, {"x", "S"},   {"j", "Z"},   {"nh", "J"},  {"r2", "r"},  {"rr", "R"},  {"s2", "s"},
+        {"tx", "tS"}, {"dj", "dZ"},
+    };
+    CommonWord w;
+    bool stressNext = false;
+    for (std::string_view line : lines) {
+        if (line.empty() || line.front() == ';' || line.front() == '_') continue;
+        bool stressed = false;
+        while (!line.empty() && (line.front() == '>' || line.front() == '\xA8')) {
+            stressed = stressed || line.front() == '>';
+            line.remove_prefix(1);
+        }
+        stressNext = stressNext || stressed;
+        if (line.empty()) continue;
+        std::string sound(line);
+        for (const auto& [name, common] : kNames)
+            if (line == name) sound = common;
+        if (sound == "lh") {
+            w.push_back({"l", false});
+            sound = "y";
+        }
+        CommonPhone phone{sound, false};
+        if (stressNext && isNucleus(phone)) {
+            phone.stressed = true;
+            stressNext = false;
+        }
+        w.push_back(phone);
+    }
+    normalize(w);
+    stressLoneVowel(w);
+    return w;
+}
+
 CommonWord commonFromEspeak(std::string_view p) {
     CommonWord w;
     bool stressNext = false;
@@ -300,9 +339,15 @@ WordComparison compareWords(const CommonWord& ours, const CommonWord& espeak) {
 
 VoiceAgreement measureVoiceAgreement(Translator& translator, const std::vector<std::string>& words,
                                      const std::vector<std::string>& espeakLines) {
+    return measureAgreement([&translator](const std::string& word) { return commonFromOurs(translator.translateText(word)); },
+                            words, espeakLines);
+}
+
+VoiceAgreement measureAgreement(const CommonReader& reader, const std::vector<std::string>& words,
+                                const std::vector<std::string>& espeakLines) {
     VoiceAgreement a;
     for (size_t i = 0; i < words.size() && i < espeakLines.size(); ++i) {
-        CommonWord ours = commonFromOurs(translator.translateText(words[i]));
+        CommonWord ours = reader(words[i]);
         CommonWord theirs = commonFromEspeak(espeakLines[i]);
         WordComparison c = compareWords(ours, theirs);
         VoiceAgreement::Disagreement d{words[i], commonText(ours), commonText(theirs)};
@@ -342,14 +387,14 @@ bool runEspeak(std::string_view input, std::string& output, std::string& error) 
 }
 
 int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
-                          EspeakRunner espeak, std::ostream& out, std::ostream& err) {
+                          EspeakRunner espeak, std::ostream& out, std::ostream& err, const FrontEndChoice& frontEnd) {
     std::string list(kBrazilianWordList);
-    std::string sound(defaultSoundFolder);
+    std::string sound;
     std::string espeakFile;
     size_t count = kDefaultCount;
     uint64_t seed = kDefaultSeed;
     size_t examples = kDefaultExamples;
-    bool listGiven = false, sampleOnly = false;
+    bool listGiven = false, sampleOnly = false, useFrontEnd = false;
     auto number = [](const std::string& text, uint64_t& value) {
         if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
         value = std::stoull(text);
@@ -369,6 +414,8 @@ int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, st
         } else if (a == "--seed" && hasValue && number(args[i + 1], value)) {
             seed = value;
             ++i;
+        } else if (a == "--front-end" && frontEnd.open) {
+            useFrontEnd = true;
         } else if (a == "--all") {
             examples = 0;
         } else if (a == "--sample") {
@@ -377,8 +424,8 @@ int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, st
             list = a;
             listGiven = true;
         } else {
-            err << "usage: voice_agreement [WORDLIST] [--data SOUND_FOLDER] [--espeak FILE] [--count N] [--seed S]"
-                   " [--all] [--sample]\n";
+            err << "usage: voice_agreement [WORDLIST] [--front-end] [--data FOLDER] [--espeak FILE] [--count N]"
+                   " [--seed S] [--all] [--sample]\n";
             return 2;
         }
     }
@@ -410,8 +457,17 @@ int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, st
             << " words: they cannot be matched\n";
         return 2;
     }
-    ToolSynth voice(files, sound);
     std::string failure;
+    if (useFrontEnd) {
+        CommonReader reader;
+        if (!frontEnd.open(files, sound.empty() ? frontEnd.defaultFolder : sound, reader, failure)) {
+            err << "voice_agreement: " << failure << '\n';
+            return 2;
+        }
+        writeVoiceAgreement(measureAgreement(reader, words, lines), examples, out);
+        return 0;
+    }
+    ToolSynth voice(files, sound.empty() ? std::string(defaultSoundFolder) : sound);
     if (!voice.start(failure)) {
         err << "voice_agreement: " << failure << '\n';
         return 2;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +30,10 @@ using CommonWord = std::vector<CommonPhone>;
 // Our translator's phoneme string ("[ k/A/ z/a]") in the common alphabet. A word of one vowel
 // without a stress mark is stressed on it.
 CommonWord commonFromOurs(std::string_view phonemes);
+// The natural voice front end's phoneme list for one word (phoneme lines such as ">ee", "\xA8k",
+// "s2"; marker, pause and empty lines are passed over) in the common alphabet. ">" stresses the
+// vowel of its line, or the first vowel after it.
+CommonWord commonFromFrontEnd(const std::vector<std::string>& lines);
 // A line of `espeak-ng -v pt-br -x` ("k'az&") in the common alphabet.
 CommonWord commonFromEspeak(std::string_view phonemes);
 // The common word as text: the stressed vowel after an apostrophe ("k'aza").
@@ -55,7 +60,11 @@ struct VoiceAgreement {
     std::vector<Disagreement> wordDisagreements, stressDisagreements, openClosedDisagreements;
 };
 
-// Compares the translation of every word (Windows-1252) with espeak-ng's line for it.
+// Compares the reading of every word (Windows-1252) with espeak-ng's line for it.
+using CommonReader = std::function<CommonWord(const std::string& word)>;
+VoiceAgreement measureAgreement(const CommonReader& ours, const std::vector<std::string>& words,
+                                const std::vector<std::string>& espeakLines);
+// The same for the built-in voice's translator.
 VoiceAgreement measureVoiceAgreement(Translator& translator, const std::vector<std::string>& words,
                                      const std::vector<std::string>& espeakLines);
 
@@ -72,11 +81,24 @@ std::string espeakInput(const std::vector<std::string>& words);
 using EspeakRunner = bool (*)(std::string_view input, std::string& output, std::string& error);
 bool runEspeak(std::string_view input, std::string& output, std::string& error);
 
-// The voice_agreement command: [WORDLIST] [--data SOUND_FOLDER] [--espeak FILE] [--count N]
-// [--seed S] [--all] [--sample]. FILE holds espeak-ng's lines for the sample, one a line, instead
-// of running it; --sample prints the sample and stops. 0 when measured, 2 on a usage error, an
-// unreadable list, voice or espeak-ng output, or espeak-ng lines that do not match the words.
+// Opens the natural voice's front end from its data folder (the rules and exceptions files) as
+// a reader of words; false with a reason when it cannot. The tool's caller supplies it, since
+// the front end is not a layer this one sees.
+using FrontEndOpener = std::function<bool(Files& files, const std::string& folder, CommonReader& reader,
+                                          std::string& failure)>;
+struct FrontEndChoice {
+    FrontEndOpener open;
+    std::string defaultFolder;
+};
+
+// The voice_agreement command: [WORDLIST] [--front-end] [--data FOLDER] [--espeak FILE]
+// [--count N] [--seed S] [--all] [--sample]. --front-end measures the natural voice's front end
+// (FOLDER is then its data folder) instead of the built-in voice (FOLDER its sound folder). FILE
+// holds espeak-ng's lines for the sample, one a line, instead of running it; --sample prints the
+// sample and stops. 0 when measured, 2 on a usage error, an unreadable list, voice or espeak-ng
+// output, or espeak-ng lines that do not match the words.
 int runVoiceAgreementTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
-                          EspeakRunner espeak, std::ostream& out, std::ostream& err);
+                          EspeakRunner espeak, std::ostream& out, std::ostream& err,
+                          const FrontEndChoice& frontEnd = {});
 
 }  // namespace oralix

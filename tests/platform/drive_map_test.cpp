@@ -116,6 +116,17 @@ TEST(DriveC, IsCreatedOnFirstUseWithTheInstallationSoundsLinked) {
     EXPECT_EQ(TempHome::read(letter), "RIFF");
 }
 
+TEST(DriveC, TheNaturalVoicesFilesAreLinkedBesideTheSounds) {
+    TempHome home;
+    TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
+    TempHome::write(home.dir() / "data" / "oxhome" / "aureatts" / "portug.pro", "[DURAÇÃO]");
+    DriveMap drives(home.environment());
+    std::string prosody = drives.hostPath("c:\\oxhome\\aureatts\\portug.pro");
+    EXPECT_TRUE(fs::is_symlink(home.driveC() / "oxhome" / "aureatts"));
+    EXPECT_TRUE(fs::is_symlink(home.driveC() / "oxhome" / "som"));
+    EXPECT_EQ(TempHome::read(prosody), "[DURAÇÃO]");
+}
+
 TEST(DriveC, KeepsTheUsersOwnFoldersAndNeedsNoData) {
     TempHome home;
     TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");

@@ -46,6 +46,37 @@ TEST(VoiceAgreementAlphabet, BothAlphabetsMapToTheCommonOne) {
     }
 }
 
+// The natural voice front end's phoneme lines (br1 names, "\xA8" syllable marks, ">" stress)
+// meet espeak-ng's in the same alphabet; marker, pause and end-of-word lines are no sounds.
+TEST(VoiceAgreementAlphabet, FrontEndPhonemeListMapsToTheCommonOne) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        const char* word;
+        Lines frontEnd;
+        const char* espeak;
+        const char* common;
+    } cases[] = {
+        {"casa (reduced final a)", {";555|CASA", "k", ">a", "\xA8z", "@", "", "__"}, "k'az&", "k'aza"},
+        {"porta (r2 the tap)", {"p", ">oo", "r2", "\xA8t", "@"}, "p'O*@-t&", "p'Orta"},
+        {"rato (strong r)", {"rr", ">a", "t", "u"}, "x'atU", "R'atu"},
+        {"filho (lh as l + y)", {"f", ">i", "lh", "u"}, "f'iljU", "f'ilyu"},
+        {"pão", {"p", ">am", "w"}, "p'&U~", "p'a~w"},
+        {"tempo (em)", {"t", ">em", "p", "u"}, "t'eImpU", "t'e~pu"},
+        {"chave", {"x", ">a", "v", "i"}, "S'avy", "S'avi"},
+        {"tia, dia", {"tx", ">i", "@", "dj", ">i", "@"}, "tS'i;&dZ'i;&", "tS'iadZ'ia"},
+        {"ninho, já", {"n", ">i", "nh", "u", "j", "a"}, "n'in^UZa", "n'iJuZa"},
+        {"café (open e)", {"k", "a", "f", ">ee"}, "kaf'E", "kaf'E"},
+        {"você (closed e, final s2)", {"v", "o", "s", ">e", "s2"}, "vos'es", "vos'es"},
+        {"mar (one vowel, no mark)", {"m", "a", "r2"}, "m'ar", "m'ar"},
+        {"the mark on a consonant stresses the next vowel", {"m", ">\xA8s", "o", "l"}, "ms'ol", "ms'ol"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(commonText(commonFromFrontEnd(c.frontEnd)), c.common);
+        EXPECT_EQ(commonText(commonFromEspeak(c.espeak)), c.common);
+    }
+}
+
 TEST(VoiceAgreementAlphabet, ComparesStressedVowelsExactlyAndUnstressedOnesByKind) {
     struct Case {
         const char* what;

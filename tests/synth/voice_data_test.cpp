@@ -314,6 +314,47 @@ TEST_F(VoiceData, AgreementToolMeasuresWordsStressAndOpenClosedVowels) {
     }
 }
 
+// --front-end measures the reader its caller opens from the folder of --data (or its default),
+// and says why when it cannot be opened; without a front end the option is a usage error.
+TEST_F(VoiceData, AgreementToolMeasuresTheFrontEndItIsGiven) {
+    oralix::testing::TempHome home;
+    std::string list = (home.dir() / "words").string();
+    std::string espeak = (home.dir() / "espeak").string();
+    oralix::testing::TempHome::write(list, "casa\nmar\n");
+    oralix::testing::TempHome::write(espeak, "k'az&\nm'ax\n");
+    std::string openedFolder;
+    FrontEndChoice frontEnd{[&openedFolder](Files&, const std::string& folder, CommonReader& reader, std::string& failure) {
+                                openedFolder = folder;
+                                if (folder == "missing") {
+                                    failure = "cannot read the front end's missing/portug.nrl";
+                                    return false;
+                                }
+                                reader = [](const std::string& word) {
+                                    return commonFromFrontEnd(word == "casa" ? std::vector<std::string>{"k", ">a", "\xA8z", "@"}
+                                                                             : std::vector<std::string>{"m", ">a", "r2"});
+                                };
+                                return true;
+                            },
+                            "default-folder"};
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceAgreementTool({list, "--front-end", "--espeak", espeak}, *files, "", voiceAgreementNoEspeak, out,
+                                    err, frontEnd),
+              0)
+        << err.str();
+    EXPECT_EQ(openedFolder, "default-folder");
+    EXPECT_TRUE(out.str().ends_with("\nwords agreeing: 1/2 (50.0 %); stressed vowel: 100.0 %; open/closed e/o: 0.0 %\n"))
+        << out.str();  // espeak-ng's strong r of "mar" against the front end's r2
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runVoiceAgreementTool({list, "--front-end", "--data", "missing", "--espeak", espeak}, *files, "",
+                                    voiceAgreementNoEspeak, out2, err2, frontEnd),
+              2);
+    EXPECT_NE(err2.str().find("cannot read the front end's missing/portug.nrl"), std::string::npos) << err2.str();
+    EXPECT_TRUE(out2.str().empty());
+    EXPECT_EQ(runVoiceAgreementTool({list, "--front-end"}, *files, "", voiceAgreementNoEspeak, out2, err2), 2);
+    EXPECT_NE(err2.str().find("usage:"), std::string::npos) << err2.str();
+}
+
 // The join check through the shipped voice: no click at any join of the first sentences, the
 // level figure beside espeak-ng's (here waves made up, read with --espeak-wav), and the
 // figure without espeak-ng when it cannot be run.
