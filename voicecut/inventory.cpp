@@ -10,10 +10,12 @@ bool isVocalic(const VoicePhone& p) { return p.kind == PhoneKind::Vowel || p.kin
 
 // Consonants that end a syllable inside a word before another consonant: the stops and f/v of
 // learned words (apto, pneu, ritmo, pacto, digno, afta, advogado) and of the clusters with r
-// and l (prato, bloco, frio). Other consonants end a syllable only as s2 and r2 (or l spoken
-// w, m/n spoken as the nasal vowel), so a pair such as m-t or lh-p never occurs.
+// and l (prato, bloco, frio); s, m and n, which the front end writes for a syllable-final s
+// inside a word (festa, Alasca, Osvaldo) and for some nasal codas (Olímpia, Bisâncio,
+// alfândega). Other consonants end a syllable only as s2 and r2 (or l spoken w), so a pair such
+// as lh-p or z-t never occurs.
 bool endsClusters(const VoicePhone& p) {
-    static constexpr std::string_view names[] = {"p", "b", "t", "d", "k", "g", "f", "v"};
+    static constexpr std::string_view names[] = {"p", "b", "t", "d", "k", "g", "f", "v", "s", "m", "n"};
     for (std::string_view n : names)
         if (p.name == n) return true;
     return false;
@@ -38,7 +40,8 @@ bool wanted(const VoicePhone& a, const VoicePhone& b) {
     }
     if (b.kind == K::Coda) {
         if (isVocalic(a)) return true;                        // mas, mar, mais, Mauro's r2
-        if (b.name == "s2") return isStop(a) || a.name == "r2";  // bíceps, tórax; perspectiva
+        // bíceps, tórax; perspectiva; absténs (the front end's n before a final s)
+        if (b.name == "s2") return isStop(a) || a.name == "r2" || a.name == "n" || a.name == "m";
         return false;
     }
     // a is s2 or r2: before a consonant or a pause. Before a vowel the front end links them

@@ -27,7 +27,8 @@ TEST(VoicecutInventory, HoldsThePairsPortugueseMakesAndNotTheOthers) {
         {"y-s2", true, "mais"},        {"s2-t", true, "festa"},          {"r2-t", true, "porta"},
         {"r2-s2", true, "perspectiva"}, {"s2-_", true, "mas"},           {"tx-i", true, "tia"},
         {"am-r2", true, "(irmã) mar"}, {"i-a", true, "tia"},             {"@-a", true, "casa azul"},
-        {"s2-a", false, "linked to z"}, {"r2-a", false, "linked to r"},  {"m-t", false, "no m coda"},
+        {"s-t", true, "Afeganistão"},  {"m-p", true, "Olímpia"},         {"n-s2", true, "absténs"},
+        {"s2-a", false, "linked to z"}, {"r2-a", false, "linked to r"},  {"z-t", false, "no z coda"},
         {"lh-p", false, "no lh coda"}, {"l-_", false, "espeak has no final l"}, {"l-y", false, "no length"},
         {"_-s2", false, "s2 ends a syllable"}, {"s2-s2", false, "never"},
     };

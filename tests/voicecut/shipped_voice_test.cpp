@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "frontend/diphone_list.h"
 #include "platform/espeak_synthesis.h"
 #include "psola/voice_file.h"
 #include "voicecut/voice_builder.h"
@@ -49,7 +50,12 @@ TEST(VoicecutShippedVoice, IsTheInventoryAndItsListUnderEightMegabytes) {
     for (const PhonePair& pair : diphoneInventory()) inventory.push_back(pair.name());
     std::sort(inventory.begin(), inventory.end());
     EXPECT_EQ(shipped.voice->diphoneNames(), inventory);
-    EXPECT_EQ(voicecutRead(kVoicecutFolder + "portug.dfn"), diphoneListText(diphoneInventory()));
+    const std::string list = voicecutRead(kVoicecutFolder + "portug.dfn");
+    EXPECT_EQ(list, diphoneListText(diphoneInventory()));
+    // The front end reads it as the same diphones.
+    const frontend::DiphoneList read = frontend::DiphoneList::read(list);
+    EXPECT_EQ(read.diphones(), inventory);
+    EXPECT_TRUE(read.contains("s2", "t"));
 }
 
 TEST(VoicecutShippedVoice, PassesItsChecks) {
