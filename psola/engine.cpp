@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/text.h"
+#include "psola/overlap_add.h"
 
 namespace oralix {
 
@@ -13,7 +14,10 @@ PhoneSplit splitPhone(double durationMs, std::optional<size_t> intoLength, std::
     return {into, durationMs - into};
 }
 
-PsolaEngine::PsolaEngine(const PsolaVoice& voice) : voice_(voice), curve_(voice.defaultPitchHz()) {}
+PsolaEngine::PsolaEngine(const PsolaVoice& voice)
+    : voice_(voice), curve_(voice.defaultPitchHz()), synthesis_(std::make_unique<OverlapAdd>()) {}
+
+PsolaEngine::~PsolaEngine() = default;
 
 int PsolaEngine::init() {
     double hz = voice_.defaultPitchHz();
@@ -33,6 +37,8 @@ void PsolaEngine::reset() {
     lastIntoLength_.reset();
     atUtteranceStart_ = true;
     samplesRead_ = 0;
+    utteranceEnds_.clear();
+    synthesis_->reset();
 }
 
 void PsolaEngine::close() {
@@ -86,9 +92,10 @@ void PsolaEngine::addPhone(const Phone& phone, size_t lineNumber) {
                                              ": difone desconhecido \"" + std::string(previous) + "-" + phone.name + "\"");
         return;
     }
-    if (!atUtteranceStart_) closeLastPhone(length, !length);
+    if (!atUtteranceStart_) closeLastPhone(length, !length, std::string(previous) + "-" + phone.name);
     PlacedPhone placed;
     placed.phone = phone;
+    placed.intoDiphone = std::string(previous) + "-" + phone.name;
     placed.startMs = curve_.endMs();
     placed.silentInto = !length;
     phones_.push_back(std::move(placed));
@@ -97,8 +104,9 @@ void PsolaEngine::addPhone(const Phone& phone, size_t lineNumber) {
     atUtteranceStart_ = false;
 }
 
-void PsolaEngine::closeLastPhone(std::optional<size_t> outOfLength, bool silent) {
+void PsolaEngine::closeLastPhone(std::optional<size_t> outOfLength, bool silent, std::string outOf) {
     PlacedPhone& last = phones_.back();
+    last.outOfDiphone = std::move(outOf);
     last.split = splitPhone(last.phone.durationMs, lastIntoLength_, outOfLength);
     last.silentOutOf = silent;
 }
@@ -109,20 +117,29 @@ void PsolaEngine::endUtterance() {
     std::optional<size_t> length = voice_.diphoneLength(lastName + "-_");
     // The utterance ends whatever the voice lacks; outside no-error mode the lack is reported.
     if (!length && !noError_) fail(PsolaError::UnknownDiphone, "difone desconhecido \"" + lastName + "-_\"");
-    closeLastPhone(length, !length);
+    closeLastPhone(length, !length, lastName + "-_");
+    utteranceEnds_.push_back({curve_.endMs(), curve_.points().size()});
     curve_.flush();
     atUtteranceStart_ = true;
 }
 
-uint64_t PsolaEngine::readableSamples() const {
-    return static_cast<uint64_t>(std::llround(curve_.completeUntilMs() * kPsolaSampleRate / 1000.0));
+void PsolaEngine::synthesize(uint64_t wanted) {
+    // Past the last flush, phones are placed up to the start of the last one and the pitch is
+    // fixed up to the curve's last point.
+    double fixedUntil = curve_.endMs();
+    if (!atUtteranceStart_) fixedUntil = std::min(curve_.completeUntilMs(), phones_.back().startMs);
+    synthesis_->advance({voice_, phones_, curve_, utteranceEnds_, fixedUntil}, wanted);
+}
+
+uint64_t PsolaEngine::readableSamples() {
+    if (ready_) synthesize(UINT64_MAX);
+    return synthesis_->finalSamples();
 }
 
 size_t PsolaEngine::read(int16_t* out, size_t capacity) {
     if (!ready_ || out == nullptr) return 0;
-    uint64_t ready = readableSamples();
-    size_t n = static_cast<size_t>(std::min<uint64_t>(capacity, ready - std::min(ready, samplesRead_)));
-    std::fill(out, out + n, int16_t{0});
+    synthesize(samplesRead_ + capacity);
+    size_t n = synthesis_->take(samplesRead_, out, capacity);
     samplesRead_ += n;
     return n;
 }

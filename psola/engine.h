@@ -7,11 +7,12 @@
 // diphone out of it; its duration is shared between the two in proportion to their lengths.
 // The first phone comes after a silence `_`, and a flush ends on one.
 //
-// Synthesis is still to come: read gives silence of the right length.
+// The samples come from overlap_add.h, made as they are read.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,8 @@ struct PlacedPhone {
     std::optional<PhoneSplit> split;  // known once the next phone (or a flush) is known
     bool silentInto = false;          // the diphone into it is missing (no-error mode): silence
     bool silentOutOf = false;         // the same for the diphone out of it
+    std::string intoDiphone;          // "a-b": the diphone into it
+    std::string outOfDiphone;         // known with the split
 };
 
 // The error codes of lastError().
@@ -76,9 +79,20 @@ enum class PsolaError : int {
     UnknownDiphone = 3,  // the voice lacks a diphone (not in no-error mode)
 };
 
+class OverlapAdd;
+
+// Where a flushed utterance ends, and how many points of the pitch curve it had.
+struct UtteranceEnd {
+    double ms = 0;
+    size_t curvePoints = 0;
+};
+
 class PsolaEngine {
 public:
     explicit PsolaEngine(const PsolaVoice& voice);
+    ~PsolaEngine();
+    PsolaEngine(const PsolaEngine&) = delete;
+    PsolaEngine& operator=(const PsolaEngine&) = delete;
 
     // Makes the engine ready; negative when the voice cannot be used (no positive default pitch).
     int init();
@@ -100,8 +114,11 @@ public:
 
     const PitchCurve& pitch() const { return curve_; }
     const std::vector<PlacedPhone>& phones() const { return phones_; }
-    // Samples from the start up to the time where the curve is complete, and those already read.
-    uint64_t readableSamples() const;
+    // The samples from the start that the input so far fixes (made now if they were not yet):
+    // after a flush, all of them; before it, those up to a little (at most two periods) before
+    // the earlier of the time where the pitch curve is complete and the start of the last phone
+    // (whose share between its diphones waits for the next phone). And those already read.
+    uint64_t readableSamples();
     uint64_t samplesRead() const { return samplesRead_; }
 
 private:
@@ -109,7 +126,8 @@ private:
     void addPhone(const Phone& phone, size_t lineNumber);
     void endUtterance();
     void fail(PsolaError code, std::string text);
-    void closeLastPhone(std::optional<size_t> outOfLength, bool silent);
+    void closeLastPhone(std::optional<size_t> outOfLength, bool silent, std::string outOf);
+    void synthesize(uint64_t wanted);
 
     const PsolaVoice& voice_;
     bool ready_ = false;
@@ -122,6 +140,8 @@ private:
     std::optional<size_t> lastIntoLength_;  // the length of the diphone into the last phone
     bool atUtteranceStart_ = true;          // the next phone follows a silence
     uint64_t samplesRead_ = 0;
+    std::vector<UtteranceEnd> utteranceEnds_;
+    std::unique_ptr<OverlapAdd> synthesis_;
 };
 
 }  // namespace oralix

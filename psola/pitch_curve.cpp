@@ -22,13 +22,15 @@ void PitchCurve::flush() {
     points_.push_back({endMs_, defaultHz_, true});
 }
 
-double PitchCurve::pitchAt(double ms) const {
+double PitchCurve::pitchAt(double ms) const { return pitchAt(ms, points_.size()); }
+
+double PitchCurve::pitchAt(double ms, size_t pointCount) const {
+    auto end = points_.begin() + static_cast<std::ptrdiff_t>(std::clamp<size_t>(pointCount, 1, points_.size()));
     // The last point at or before `ms`: with several points at one time, the latest one rules.
-    auto after = std::upper_bound(points_.begin(), points_.end(), ms,
-                                  [](double t, const Point& p) { return t < p.ms; });
+    auto after = std::upper_bound(points_.begin(), end, ms, [](double t, const Point& p) { return t < p.ms; });
     if (after == points_.begin()) return points_.front().hertz;
     const Point& from = *(after - 1);
-    if (after == points_.end() || after->anchor || after->ms <= from.ms) return from.hertz;
+    if (after == end || after->anchor || after->ms <= from.ms) return from.hertz;
     double share = (ms - from.ms) / (after->ms - from.ms);
     return from.hertz + share * (after->hertz - from.hertz);
 }

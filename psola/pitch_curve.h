@@ -5,6 +5,7 @@
 // later point (a target or a flush) arrives, so the curve is complete up to its last point.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "psola/pho_parser.h"
@@ -25,6 +26,9 @@ public:
 
     // The pitch at `ms` from the start (before 0: the first point's value).
     double pitchAt(double ms) const;
+    // The same from the first `pointCount` points only: the curve as it stood before the later
+    // points came (a flush's anchor and what follows it).
+    double pitchAt(double ms, size_t pointCount) const;
     // The time up to which the pitch can no longer change.
     double completeUntilMs() const { return points_.back().ms; }
     // The end of the phones added so far.

@@ -119,6 +119,11 @@ TEST(PitchCurve, AFlushStartsAgainFromTheDefaultPitch) {
     EXPECT_DOUBLE_EQ(curve.pitchAt(99.9), 200);  // no line leads down to the anchor
     curve.addPhone({"b", 100, {{100, 300}}});
     EXPECT_DOUBLE_EQ(curve.pitchAt(100), 100);
+    // As the curve stood before the flush: held at the target's 200 Hz, whatever came after.
+    EXPECT_DOUBLE_EQ(curve.pitchAt(100, 2), 200);
+    EXPECT_DOUBLE_EQ(curve.pitchAt(150, 2), 200);
+    EXPECT_DOUBLE_EQ(curve.pitchAt(25, 2), 150);
+    EXPECT_DOUBLE_EQ(curve.pitchAt(150, 0), 100);  // at least the start's anchor
     EXPECT_DOUBLE_EQ(curve.pitchAt(150), 200);  // halfway from the anchor to 300
     curve.reset();
     EXPECT_DOUBLE_EQ(curve.endMs(), 0);

@@ -121,17 +121,23 @@ TEST(PsolaSplit, SharesTable) {
     }
 }
 
-TEST_F(PsolaEngineTest, SamplesAreReadableOnlyWherePitchIsFixed) {
+TEST_F(PsolaEngineTest, SamplesAreReadableOnlyWherePitchAndPlacementAreFixed) {
+    // Before a flush, samples are readable up to at most two periods (25 ms) before the earlier
+    // of the curve's last point and the start of the last phone, whose share is still open.
     std::vector<int16_t> buffer(64000);
     engine.write("_ 100\n");
     EXPECT_EQ(engine.read(buffer.data(), buffer.size()), 0u);
-    engine.write("a 100 50 150\n");  // fixed up to 150 ms
+    engine.write("a 100 50 150\n");  // pitch fixed up to 150 ms, phones placed up to 100 ms
     EXPECT_EQ(engine.read(buffer.data(), 1000), 1000u);
-    EXPECT_EQ(engine.read(buffer.data(), buffer.size()), 1400u);
-    engine.write("b 100 0 120\n");
-    EXPECT_EQ(readAll(), 800u);  // up to 200 ms
+    uint64_t upTo100 = 1000 + readAll();
+    EXPECT_LE(upTo100, 1600u);
+    EXPECT_GE(upTo100, 1600u - 400u);
+    engine.write("b 100 0 120\n");  // both fixed up to 200 ms
+    uint64_t upTo200 = upTo100 + readAll();
+    EXPECT_LE(upTo200, 3200u);
+    EXPECT_GE(upTo200, 3200u - 400u);
     engine.flush();
-    EXPECT_EQ(readAll(), 1600u);  // up to the end, 300 ms
+    EXPECT_EQ(upTo200 + readAll(), 4800u);  // up to the end, 300 ms
     // The flush anchors the curve at the default pitch where the phones end.
     EXPECT_DOUBLE_EQ(engine.pitch().pitchAt(299.9), 120);
     engine.write("a 100 100 240\n");
@@ -156,7 +162,7 @@ TEST_F(PsolaEngineTest, AFlushLineActsAsTheFlushCall) {
     }
     EXPECT_DOUBLE_EQ(engine.pitch().pitchAt(100), voice.defaultHz);
     EXPECT_EQ(engine.readableSamples(), other.readableSamples());
-    EXPECT_EQ(engine.readableSamples(), 2000u);  // up to 125 ms
+    EXPECT_EQ(engine.readableSamples(), 1600u);  // the flushed 100 ms; b's share waits for what follows
 }
 
 // What an engine holds after input cut one way, with reads after every piece.
