@@ -25,31 +25,6 @@ double correlation(const std::vector<int16_t>& x, size_t from, size_t length, si
 
 }  // namespace
 
-double estimatePeriod(const std::vector<int16_t>& samples, int sampleRate, double lowHz, double highHz) {
-    const size_t minLag = static_cast<size_t>(std::floor(sampleRate / highHz));
-    const size_t maxLag = static_cast<size_t>(std::ceil(sampleRate / lowHz));
-    if (minLag < 2 || samples.size() < 2 * maxLag + 2) return 0;
-    const size_t length = samples.size() - maxLag - 1;
-    std::vector<double> r(maxLag + 2, 0.0);
-    for (size_t lag = minLag - 1; lag <= maxLag + 1; ++lag) r[lag] = correlation(samples, 0, length, lag);
-    size_t best = minLag;
-    for (size_t lag = minLag; lag <= maxLag; ++lag)
-        if (r[lag] > r[best]) best = lag;
-    if (r[best] < 0.3) return 0;
-    // A periodic signal correlates as well at two and three periods as at one: the shortest lag
-    // whose peak comes near the highest is the period.
-    for (size_t lag = minLag; lag < best; ++lag)
-        if (r[lag] >= 0.9 * r[best] && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) {
-            best = lag;
-            break;
-        }
-    // A parabola through the peak and its neighbours places it between whole lags.
-    const double a = r[best - 1], b = r[best], c = r[best + 1];
-    const double denominator = a - 2 * b + c;
-    const double offset = denominator == 0 ? 0 : 0.5 * (a - c) / denominator;
-    return static_cast<double>(best) + std::clamp(offset, -0.5, 0.5);
-}
-
 int peakPolarity(const std::vector<int16_t>& samples) {
     int high = 0, low = 0;
     for (int16_t x : samples) {

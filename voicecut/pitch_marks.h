@@ -24,10 +24,6 @@ struct VoicingSearch {
 // +1 when the highest sample of the signal is larger than the lowest is deep, else -1.
 int peakPolarity(const std::vector<int16_t>& samples);
 
-// The period (in samples, fractional) of the strongest periodicity of a voiced signal between
-// the two frequencies; 0 when there is none.
-double estimatePeriod(const std::vector<int16_t>& samples, int sampleRate, double lowHz, double highHz);
-
 // Which hop-long frames are voiced at this period.
 std::vector<bool> voicedFrames(const std::vector<int16_t>& samples, double period, const VoicingSearch& search = {});
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "psola/pitch_estimate.h"
 #include "voicecut/carrier_recording.h"
 #include "voicecut/pitch_marks.h"
 
@@ -22,9 +23,10 @@ bool measurePitch(EspeakSynthesis& espeak, const Resampler& resampler, double& p
     // The middle third: the stressed vowel, away from the consonants.
     const std::vector<int16_t> middle(samples.begin() + static_cast<long>(samples.size() / 3),
                                       samples.begin() + static_cast<long>(2 * samples.size() / 3));
-    period = estimatePeriod(middle, resampler.outputRate(), 60, 400);
+    const PitchEstimate pitch = estimatePitch(middle, resampler.outputRate(), 60, 400);
+    period = pitch.hertz > 0 ? resampler.outputRate() / pitch.hertz : 0;
     polarity = peakPolarity(middle);
-    if (period <= 0) {
+    if (pitch.strength < 0.3) {
         reason = "no pitch found in espeak-ng's " + std::string(kPitchReference);
         return false;
     }

@@ -42,12 +42,6 @@ VoicecutSignal voicecutPulses(size_t size, size_t from, size_t to, bool echo = f
     return s;
 }
 
-TEST(VoicecutPitchMarks, TheFlatPeriodIsFoundNotItsMultiple) {
-    const VoicecutSignal s = voicecutPulses(8000, 0, 8000);
-    EXPECT_NEAR(estimatePeriod(s.samples, 16000, 50, 400), kVoicecutPeriod, 1.0);  // two periods are within reach
-    EXPECT_EQ(estimatePeriod(std::vector<int16_t>(8000, 0), 16000, 60, 400), 0.0);
-}
-
 TEST(VoicecutPitchMarks, VoicedEpochsAtThePeaksUnvoicedEveryStep) {
     const VoicecutSignal s = voicecutPulses(9000, 2000, 7000);
     const std::vector<PitchMark> marks = markPitch(s.samples, kVoicecutPeriod);
