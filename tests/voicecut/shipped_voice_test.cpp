@@ -6,6 +6,7 @@
 
 #include "frontend/diphone_list.h"
 #include "platform/espeak_synthesis.h"
+#include "psola/synthesis_check.h"
 #include "psola/voice_file.h"
 #include "voicecut/voice_builder.h"
 #include "voicecut/voice_check.h"
@@ -77,6 +78,29 @@ TEST(VoicecutShippedVoice, PassesItsChecks) {
     EXPECT_TRUE(check.passed()) << (check.silent.empty() ? check.noisy.front() : check.silent.front());
     EXPECT_GT(check.voicedPeriods, 10000u);
     EXPECT_LT(check.periodsOffPitch * 100, check.voicedPeriods * 2);  // under 2 % off by more than 5 %
+}
+
+TEST(VoicecutShippedVoice, TheEngineSpeaksItAtTheAskedDurationsAndPitch) {
+    // Every vowel after consonants of each kind, clusters, codas and both ends of an
+    // utterance, at pitches below and above the voice's own and along a glide.
+    const VoicecutShipped& shipped = voicecutShipped();
+    ASSERT_TRUE(shipped.voice) << shipped.reason;
+    const std::string input =
+        "_ 100\np 70\na 120 50 95\nt 60\ne 110 50 100\nm 70\ni 120 50 135\ns 80\nt 60\noo 110 50 120\n"
+        "k 60\nw 40\nam 130 50 110\nd 60\nu 100 50 105\nl 60\nee 120 50 125\nr2 60\nx 90\nom 120 50 115\n"
+        "b 60\nr 40\nim 110 50 100\nf 80\num 110 50 90\nnh 70\no 100 50 112\nlh 70\nem 110 50 118\n"
+        "v 70\ny 60 50 120\ntx 90\n@ 120 0 130 100 100\ns2 90\n_ 150\n";
+    PsolaEngine engine(*shipped.voice);
+    ASSERT_EQ(engine.init(), 0);
+    const std::vector<int16_t> samples = synthesizeAll(engine, input);
+    ASSERT_EQ(engine.lastError(), 0) << engine.lastErrorText();
+    const SynthesisCheck check = checkSynthesis(engine, *shipped.voice, samples);
+    EXPECT_TRUE(check.lengthMatches);
+    EXPECT_EQ(check.phonesOutside, 0u) << check.worstDurationMs;
+    EXPECT_EQ(check.targetsOutside, 0u) << check.worstPitchHz;
+    EXPECT_EQ(check.targetsUnmeasured, 0u);
+    EXPECT_EQ(check.clippedSamples, 0u);
+    EXPECT_TRUE(check.silencesSilent);
 }
 
 TEST(VoicecutShippedVoice, AHandfulRebuiltWithEspeakAreByteIdentical) {
