@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/system_error_text.h"
 #include "platform/key_script.h"
+#include "platform/paced_output.h"
 #include "platform/environment.h"
 #include "platform/recorder_feed.h"
 #include "platform/sdl_audio_output.h"
@@ -29,6 +30,9 @@
 #include "speech/speech.h"
 #include "speech/speech_log.h"
 #include "speech/wave_queue.h"
+#include "voices/dispatcher_server.h"
+#include "voices/espeak_voices.h"
+#include "voices/server_selector.h"
 
 namespace oralix {
 
@@ -94,11 +98,12 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         }
     }
     // Each stream writes to the recorder through a feed of its own, in the format it opened.
-    std::unique_ptr<RecorderFeed> speechFeed, toneFeed, mediaFeed;
+    std::unique_ptr<RecorderFeed> speechFeed, toneFeed, mediaFeed, serverFeed;
     if (recorder) {
         speechFeed = std::make_unique<RecorderFeed>(*recorder);
         toneFeed = std::make_unique<RecorderFeed>(*recorder);
         mediaFeed = std::make_unique<RecorderFeed>(*recorder);
+        serverFeed = std::make_unique<RecorderFeed>(*recorder);
     }
 
     SettingsReader settings = SettingsReader::fromFiles(*files, env);
@@ -157,6 +162,20 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         if (term) heldErrors.push_back(std::move(text));
         else complain(programName, text);
     });
+    // The speech server the settings ask for (SAPI, TIPOSAPI), made only when chosen: espeak-ng
+    // on a sound stream of its own (a device opened then; or the recorder, fed in real time so
+    // that a key cuts the recording where it cuts the sound), or speech-dispatcher through the
+    // daemon's own output.
+    std::unique_ptr<AudioOutput> serverOutput;
+    ServerSelector servers(console, speech.failures());
+    servers.setFactory(ServerSelector::Kind::Espeak, [&]() -> std::unique_ptr<SpeechServer> {
+        if (!serverOutput && serverFeed) serverOutput = std::make_unique<PacedOutput>(*clock, *serverFeed);
+        if (!serverOutput && mediaDevice) serverOutput = openSoundDevice(deviceName);  // sound works
+        if (!serverOutput) serverOutput = makeSilentOutput();
+        return makeEspeakServer(*serverOutput, speech.failures());
+    });
+    servers.setFactory(ServerSelector::Kind::Dispatcher, [&] { return std::make_unique<DispatcherServer>(speech.failures()); });
+    speech.setSpeechServer(&servers);
     // When the program ends, whatever the way: the screen as it stands is dumped, and the
     // terminal is given back before anything is said on standard error.
     auto finish = [&] {

@@ -28,13 +28,28 @@ int sampleAt(const uint8_t* p, int bits) {
 std::unique_ptr<AudioOutput> makeSilentOutput() { return std::make_unique<SilentOutput>(); }
 
 int WaveRecorder::open(const WaveFormat& format) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return openUnlocked(format);
+}
+
+bool WaveRecorder::write(const uint8_t* samples, size_t length) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return writeUnlocked(samples, length);
+}
+
+bool WaveRecorder::writeAs(const WaveFormat& format, const uint8_t* samples, size_t length) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return openUnlocked(format) == 0 && writeUnlocked(samples, length);
+}
+
+int WaveRecorder::openUnlocked(const WaveFormat& format) {
     if (format.rate <= 0 || (format.bits != 8 && format.bits != 16) || format.channels < 1 || format.channels > 2) return 32;
     if (recording_.rate == 0) recording_ = format;
     current_ = format;
     return 0;
 }
 
-bool WaveRecorder::write(const uint8_t* samples, size_t length) {
+bool WaveRecorder::writeUnlocked(const uint8_t* samples, size_t length) {
     if (current_.rate == 0) return false;
     if (current_ == recording_) {
         samples_.append(reinterpret_cast<const char*>(samples), length);
@@ -62,6 +77,7 @@ bool WaveRecorder::write(const uint8_t* samples, size_t length) {
 }
 
 std::string WaveRecorder::waveFile() const {
+    std::lock_guard<std::mutex> hold(lock_);
     WaveFormat f = recording_.rate ? recording_ : WaveFormat{11025, 8, 1};
     return pcmWaveHeader(f.rate, f.bits, f.channels, static_cast<uint32_t>(samples_.size())) + samples_;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace oralix {
@@ -34,12 +35,16 @@ std::unique_ptr<AudioOutput> makeSilentOutput();
 // Records every block to one WAV file, in playing order, written when the recorder closes for
 // good (finish). The file has the format of the first sound; later sounds of other formats are
 // converted to it (nearest-sample rate change, channels mixed or copied, 8 and 16 bits).
+// Streams may write from threads of their own (a speech server's worker does): every call
+// takes one lock.
 class WaveRecorder : public AudioOutput {
 public:
     explicit WaveRecorder(std::string path) : path_(std::move(path)) {}
     int open(const WaveFormat& format) override;
     void close() override {}
     bool write(const uint8_t* samples, size_t length) override;
+    // Opens for the format and writes, with no other stream's call in between.
+    bool writeAs(const WaveFormat& format, const uint8_t* samples, size_t length);
     int blocksInFlight() override { return 0; }
     void reset() override {}
     // The WAV file's bytes: header and every sample recorded.
@@ -47,6 +52,10 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    int openUnlocked(const WaveFormat& format);
+    bool writeUnlocked(const uint8_t* samples, size_t length);
+
+    mutable std::mutex lock_;
     std::string path_;
     WaveFormat recording_, current_;
     std::string samples_;

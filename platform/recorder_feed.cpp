@@ -10,8 +10,7 @@ int RecorderFeed::open(const WaveFormat& format) {
 }
 
 bool RecorderFeed::write(const uint8_t* samples, size_t length) {
-    if (format_.rate == 0 || recorder_.open(format_) != 0) return false;
-    return recorder_.write(samples, length);
+    return format_.rate != 0 && recorder_.writeAs(format_, samples, length);
 }
 
 }  // namespace oralix

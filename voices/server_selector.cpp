@@ -1,0 +1,42 @@
+// Choosing, opening and passing calls to the speech server of the settings' type.
+#include "voices/server_selector.h"
+
+namespace oralix {
+
+bool ServerSelector::start(int voice, int rate, int pitch, int type) {
+    stop();
+    type_ = type;
+    int kind = static_cast<int>(kindOf(type));
+    if (!made_[kind]) {
+        if (!factories_[kind]) {
+            failures_.report("speech server " + std::to_string(kind),
+                             "TIPOSAPI=" + std::to_string(type) +
+                                 ": este servidor de fala n\xE3o existe nesta vers\xE3o; a fala segue com a voz interna.");
+            return false;
+        }
+        made_[kind] = factories_[kind]();
+        if (!made_[kind]) return false;
+    }
+    if (!made_[kind]->start(voice, rate, pitch, type)) return false;
+    current_ = made_[kind].get();
+    // A server may still be busy with what opening it started; a key ends the wait.
+    for (int polls = 0; polls < kMaxPolls && current_->speaking() && !keys_.keyWaiting(); ++polls) keys_.delayMs(kPollMs);
+    return true;
+}
+
+void ServerSelector::stop() {
+    if (current_) current_->stop();
+    current_ = nullptr;
+}
+
+void ServerSelector::speak(std::string_view text) {
+    if (current_) current_->speak(text);
+}
+
+bool ServerSelector::speaking() { return current_ && current_->speaking(); }
+
+void ServerSelector::silence() {
+    if (current_) current_->silence();
+}
+
+}  // namespace oralix
