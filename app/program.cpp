@@ -192,7 +192,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
             std::string path = speech.hostPath(name);
             int error = path.empty() ? ENOENT : readFileAtMost(path, kMaxDataFile, bytes);
             if (error != 0) {
-                reason = systemErrorText(error);
+                reason = utf8ToCp1252(systemErrorText(error));
                 return std::nullopt;
             }
             return bytes;

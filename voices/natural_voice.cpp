@@ -111,6 +111,11 @@ bool NaturalVoiceServer::start(int, int rate, int pitch, int) {
     // here there is none, and the settings (or their defaults) name the folder.
     frontend::FrontEndSettings settings =
         frontend::resolveFrontEndSettings(services_.settings, [](std::string_view) { return std::optional<std::string>(); });
+    // A folder without a drive (the default "\\oxhome\\aureatts\\") is on drive C:, where the
+    // installation's files are, whatever folder the program was started in.
+    if (!settings.folder.empty() && (settings.folder[0] == '\\' || settings.folder[0] == '/') &&
+        !(settings.folder.size() > 1 && (settings.folder[1] == '\\' || settings.folder[1] == '/')))
+        settings.folder = "c:" + settings.folder;
     frontend::FrontEndPaths paths = frontend::frontEndPaths(settings, [](std::string_view) { return std::optional<std::string>(); });
     if (frontEnd_.open(paths, rate, pitch)) return true;
     if (!engine_.failure().empty()) fail(engine_.failure());
