@@ -4,6 +4,8 @@
 // built-in route.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -217,8 +219,14 @@ TEST_F(DispatcherServerTest, WithoutADaemonSpeechKeepsItsBuiltInRouteAndSaysWhyO
     speech->startSpeech(0, "");
     EXPECT_FALSE(speech->serverActive());
     speech->startSpeech(0, "");
-    ASSERT_EQ(errors.size(), 1u) << "told once";
-    EXPECT_NE(errors[0].find("speech-dispatcher"), std::string::npos) << errors[0];
+    // Told once on standard error, and said by the built-in voice at each start (whose number
+    // words this fixture lacks: those are errors of their own).
+    auto told = std::count_if(errors.begin(), errors.end(),
+                              [](const std::string& e) { return e.find("speech-dispatcher") != std::string::npos; });
+    EXPECT_EQ(told, 1) << "told once";
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.starts_with("speak: O speech-dispatcher n"); }),
+              2);
     events.clear();
     speech->speak("A");
     EXPECT_EQ(events, Events{"_65"}) << "the built-in route speaks";
