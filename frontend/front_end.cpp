@@ -9,6 +9,7 @@
 #include "base/wave_file.h"
 #include "frontend/intonation.h"
 #include "frontend/normaliser.h"
+#include "frontend/phoneme_list.h"
 #include "frontend/tokenizer.h"
 
 namespace oralix::frontend {
@@ -25,6 +26,25 @@ bool FrontEnd::open(const FrontEndPaths& paths, int speed, int pitch) {
     factors_ = {pitchFactorFor(pitch), durationFactorFor(speed)};
     open_ = true;
     return true;
+}
+
+FrontEndHooks fileHooks(FrontEndRules& rules, std::function<std::optional<std::string>(const std::string& path)> readFile) {
+    FrontEndHooks hooks;
+    hooks.readFile = std::move(readFile);
+    hooks.loadRules = [read = hooks.readFile, &rules](const std::string& rulesPath, const std::string& exceptionsPath) {
+        std::optional<std::string> ruleText = read(rulesPath);
+        if (!ruleText) return false;
+        std::optional<std::string> exceptionText = read(exceptionsPath);
+        if (!exceptionText) return false;
+        rules.load(*ruleText, *exceptionText);
+        return true;
+    };
+    hooks.freeRules = [&rules] { rules.clear(); };
+    hooks.phonemise = [&rules](const std::vector<std::string>& coded) { return buildPhonemeList(coded, rules); };
+    hooks.showMessage = [](const std::string&) {};
+    hooks.keyPressed = [] { return false; };
+    hooks.sleepMs = [](int) {};
+    return hooks;
 }
 
 bool FrontEnd::start(const FrontEndPaths& paths) {

@@ -18,6 +18,7 @@
 #include "frontend/abbreviations.h"
 #include "frontend/diphone_list.h"
 #include "frontend/front_end_settings.h"
+#include "frontend/letter_rules.h"
 #include "frontend/prosody.h"
 #include "frontend/prosody_config.h"
 #include "frontend/synthesis_engine.h"
@@ -42,6 +43,11 @@ struct FrontEndHooks {
     // Waits this many milliseconds (close waits for the end of speech).
     std::function<void(int ms)> sleepMs;
 };
+
+// The hooks of a front end whose data files are read by `readFile` and whose letter-to-sound
+// stage is `rules` (the rules and exceptions files loaded into it, buildPhonemeList over it).
+// The rest do nothing: messages are dropped, no key is ever pressed, waits return at once.
+FrontEndHooks fileHooks(FrontEndRules& rules, std::function<std::optional<std::string>(const std::string& path)> readFile);
 
 class FrontEnd {
 public:

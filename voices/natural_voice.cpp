@@ -1,7 +1,6 @@
 #include "voices/natural_voice.h"
 
 #include "base/text.h"
-#include "frontend/phoneme_list.h"
 
 namespace oralix {
 
@@ -65,23 +64,12 @@ void VoiceFileEngine::close() {
 namespace {
 
 frontend::FrontEndHooks hooksFor(NaturalVoiceServices& services, frontend::FrontEndRules& rules, std::string& missingFile) {
-    frontend::FrontEndHooks hooks;
-    hooks.readFile = [&services, &missingFile](const std::string& path) -> std::optional<std::string> {
+    frontend::FrontEndHooks hooks = frontend::fileHooks(rules, [&services, &missingFile](const std::string& path) {
         std::string reason;
         std::optional<std::string> text = services.readFile(path, reason);
         if (!text && missingFile.empty()) missingFile = path + " (" + reason + ")";
         return text;
-    };
-    hooks.loadRules = [hooks, &rules](const std::string& rulesPath, const std::string& exceptionsPath) {
-        std::optional<std::string> ruleText = hooks.readFile(rulesPath);
-        if (!ruleText) return false;
-        std::optional<std::string> exceptionText = hooks.readFile(exceptionsPath);
-        if (!exceptionText) return false;
-        rules.load(*ruleText, *exceptionText);
-        return true;
-    };
-    hooks.freeRules = [&rules] { rules.clear(); };
-    hooks.phonemise = [&rules](const std::vector<std::string>& coded) { return frontend::buildPhonemeList(coded, rules); };
+    });
     // The prosody file's messages are the user's to hear: they are told once and said when the
     // start fails (see failureText).
     hooks.showMessage = [&services](const std::string& message) { services.failures.report("natural voice: " + message, message); };

@@ -15,7 +15,6 @@
 #include "base/wave_file.h"
 #include "frontend/front_end.h"
 #include "frontend/letter_rules.h"
-#include "frontend/phoneme_list.h"
 #include "psola/synthesis_check.h"
 #include "psola/voice_file.h"
 #include "tests/support/temp_home.h"
@@ -54,20 +53,11 @@ std::vector<std::string> nvFrontEndLines(std::string_view text) {
     oralix::frontend::FrontEndRules rules;
     NvNotingEngine engine;
     NvSilentOutput output;
-    oralix::frontend::FrontEndHooks hooks;
-    hooks.readFile = [](const std::string& path) -> std::optional<std::string> {
+    oralix::frontend::FrontEndHooks hooks = oralix::frontend::fileHooks(rules, [](const std::string& path) -> std::optional<std::string> {
         if (!fs::exists(path)) return std::nullopt;
         return TempHome::read(path);
-    };
-    hooks.loadRules = [&](const std::string& r, const std::string& e) {
-        rules.load(TempHome::read(r), TempHome::read(e));
-        return true;
-    };
-    hooks.freeRules = [&] { rules.clear(); };
-    hooks.phonemise = [&](const std::vector<std::string>& coded) { return oralix::frontend::buildPhonemeList(coded, rules); };
+    });
     hooks.showMessage = [](const std::string& m) { ADD_FAILURE() << m; };
-    hooks.keyPressed = [] { return false; };
-    hooks.sleepMs = [](int) {};
     oralix::frontend::FrontEnd frontEnd(engine, output, hooks);
     std::string base = (kNvData / "portug").string();
     oralix::frontend::FrontEndPaths paths{(kNvData / "br4").string(), base + ".nrl", base + ".exc",
