@@ -31,17 +31,20 @@ std::string waveOf(const std::vector<int16_t>& samples) {
 int runPsolaCheck(const std::vector<std::string>& args, const CheckToolIo& io) {
     std::vector<std::string> paths;
     std::string wavePath;
+    bool noError = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--wav" && i + 1 < args.size())
             wavePath = args[++i];
+        else if (args[i] == "--no-error")
+            noError = true;
         else if (args[i].rfind("--", 0) == 0 || paths.size() == 2) {
-            io.err << "usage: psola_check VOICE [INPUT|-] [--wav FILE]\n";
+            io.err << "usage: psola_check VOICE [INPUT|-] [--wav FILE] [--no-error]\n";
             return 2;
         } else
             paths.push_back(args[i]);
     }
     if (paths.empty()) {
-        io.err << "usage: psola_check VOICE [INPUT|-] [--wav FILE]\n";
+        io.err << "usage: psola_check VOICE [INPUT|-] [--wav FILE] [--no-error]\n";
         return 2;
     }
     std::string bytes, error;
@@ -67,6 +70,8 @@ int runPsolaCheck(const std::vector<std::string>& args, const CheckToolIo& io) {
         io.err << "psola_check: the voice cannot be used\n";
         return 2;
     }
+    // As the front end runs it: a diphone the voice lacks is silence instead of an error.
+    engine.setNoError(noError);
     std::vector<int16_t> samples = synthesizeAll(engine, input);
     if (engine.lastError() != 0) {
         io.err << "psola_check: " << engine.lastErrorText() << "\n";

@@ -123,7 +123,7 @@ TEST(PhoParser, ChunksOfAnySizeParseAsTheWholeCorpus) {
     // A few malformed lines and the other notations in the middle, and no line feed at the end.
     corpus += "a 0\n#\nb 30 (10,100)(90 , 110) ; end\r\nc 40 50";
     auto whole = phoLinesOf({corpus}, true);
-    ASSERT_EQ(whole.size(), 63u);
+    ASSERT_EQ(whole.size(), 494u);  // the corpus's phone and flush lines, and the five above
     for (size_t size : {1u, 2u, 3u, 7u, 64u}) {
         std::vector<std::string> chunks;
         for (size_t at = 0; at < corpus.size(); at += size) chunks.push_back(corpus.substr(at, size));

@@ -1,6 +1,6 @@
-// The realistic input of the engine tests: three Brazilian Portuguese sentences as phone lines,
-// written by hand in espeak-ng's `--pho` layout for a Brazilian voice (tab-separated name,
-// duration and plain position-pitch pairs).
+// The realistic input of the engine tests: espeak-ng's own phone input for the Brazilian MBROLA
+// voice name mb-br1 (`espeak-ng -v mb-br1 --pho`) over twelve everyday sentences, each ended by
+// a flush line; made by tools/make_pho_corpus.sh.
 #pragma once
 
 #include <fstream>

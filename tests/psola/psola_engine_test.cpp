@@ -35,9 +35,11 @@ struct EngineTestVoice : PsolaVoice {
     double defaultHz = 120;
 };
 
-const std::vector<std::string> kEngineTestPhones = {"_", "a", "a~", "b", "d", "dZ", "e", "e~", "i", "j",
-                                                     "j~", "l", "m", "o", "o~", "O", "p", "r", "R", "s",
-                                                     "t", "u", "w", "w~", "x"};
+// The phones of the corpus (espeak-ng's names for a Brazilian MBROLA voice).
+const std::vector<std::string> kEngineTestPhones = {"_",  "@", "a",  "am", "b",  "d",  "e",  "ee", "em", "f",  "g",
+                                                     "h",  "i", "im", "j",  "k",  "l",  "lh", "m",  "n",  "nh", "o",
+                                                     "om", "oo", "p", "r",  "r2", "rr", "s",  "s2", "t",  "u",  "um",
+                                                     "v",  "w", "x",  "y",  "z"};
 
 struct PsolaEngineTest : ::testing::Test {
     PsolaEngineTest() {
@@ -75,7 +77,7 @@ TEST_F(PsolaEngineTest, SampleCountsFollowTheDurationsExactly) {
     engine.flush();
     uint64_t total = before + readAll();
     EXPECT_EQ(total, static_cast<uint64_t>(std::llround(corpusDurationMs() * 16)));
-    EXPECT_EQ(total, 85344u);  // 5334 ms of the corpus at 16 samples a millisecond
+    EXPECT_EQ(total, 462704u);  // 28,919 ms of the corpus at 16 samples a millisecond
     EXPECT_EQ(engine.read(nullptr, 10), 0u);
 
     // Each phone starts where the one before ends and is shared in full between its diphones.
@@ -177,7 +179,7 @@ struct EngineTestOutcome {
 TEST_F(PsolaEngineTest, InputCutAnyWayGivesTheSameResult) {
     std::string corpus = psolaCorpusText();
     // Flushes in the middle, one unterminated line finished by the last flush.
-    corpus.insert(corpus.find("_\t298"), "#\n");
+    corpus.insert(corpus.find("\n_\t", 300) + 1, "#\n");
     corpus += "#\na 40 (50, 130)";
     auto run = [&](size_t pieceSize) {
         EngineTestVoice v;
@@ -219,7 +221,7 @@ TEST_F(PsolaEngineTest, InputCutAnyWayGivesTheSameResult) {
     };
     EngineTestOutcome whole = run(corpus.size());
     EXPECT_EQ(whole.samples, static_cast<uint64_t>(std::llround((corpusDurationMs() + 40) * 16)));
-    EXPECT_EQ(whole.names.size(), 60u);
+    EXPECT_EQ(whole.names.size(), 479u);  // the corpus's 478 phones and the one added
     for (size_t pieceSize : {size_t{0}, size_t{1}, size_t{5}, size_t{100}}) EXPECT_EQ(run(pieceSize), whole) << pieceSize;
 }
 
