@@ -21,13 +21,17 @@ struct PitchTestStep {
     bool flush = false;
 };
 
-// The corpus as steps; with `flushAtPauses`, a flush follows every pause longer than 200 ms.
+// The corpus as steps; with `flushAtPauses`, a flush also follows every pause longer than 200 ms.
 std::vector<PitchTestStep> pitchTestSteps(bool flushAtPauses) {
     PhoParser parser;
     std::vector<NumberedPhoLine> lines;
     parser.write(psolaCorpusText(), lines);
     std::vector<PitchTestStep> steps;
     for (const NumberedPhoLine& line : lines) {
+        if (line.line.kind == PhoLine::Kind::Flush) {  // the corpus's own, after each sentence
+            steps.push_back({{}, true});
+            continue;
+        }
         EXPECT_EQ(line.line.kind, PhoLine::Kind::Phone) << line.line.reason;
         steps.push_back({line.line.phone, false});
         if (flushAtPauses && line.line.phone.name == "_" && line.line.phone.durationMs > 200) steps.push_back({{}, true});
