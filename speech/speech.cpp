@@ -61,10 +61,11 @@ void Speech::startSpeech(int speed, std::string_view promptsFolder) {
         serverType_ = type;
     }
     reportMissingLetters();
-    // The user chose a voice and hears another: the built-in voice tells why.
-    if (server_ && !serverActive_ && flagOn(settings_->read("TRADUTOR", "SAPI"))) {
-        std::string why = server_->failureText();
-        if (!why.empty()) speak(why);
+    // What went wrong in opening the chosen voice is heard: from the built-in voice when the
+    // server did not open (the user hears another voice than the one chosen), else from the server.
+    if (server_ && flagOn(settings_->read("TRADUTOR", "SAPI"))) {
+        std::string notice = server_->startNotice();
+        if (!notice.empty()) speak(notice);
     }
 }
 

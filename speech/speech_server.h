@@ -17,8 +17,9 @@ public:
     virtual void speak(std::string_view text) = 0;
     virtual bool speaking() = 0;
     virtual void silence() = 0;
-    // Why the last start failed, a sentence for the user (empty when there is nothing to say).
-    virtual std::string failureText() { return {}; }
+    // What the user is to hear about the last start: why it failed, or what went wrong in it
+    // though it opened (empty when there is nothing to say).
+    virtual std::string startNotice() { return {}; }
 };
 
 }  // namespace oralix

@@ -27,7 +27,7 @@ public:
     void speak(std::string_view text) override;
     bool speaking() override;
     void silence() override;
-    std::string failureText() override { return failure_; }
+    std::string startNotice() override { return failure_; }
 
 private:
     FailureReport& failures_;

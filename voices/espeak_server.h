@@ -44,7 +44,7 @@ public:
     // True while texts wait, one is being synthesised or blocks are still playing.
     bool speaking() override;
     void silence() override;
-    std::string failureText() override { return failure_; }
+    std::string startNotice() override { return failure_; }
 
     // The voice and rate the last start chose (after the fallback for a voice out of range).
     int voice() const { return voice_; }
@@ -61,7 +61,7 @@ private:
         uint64_t generation;
         std::string utf8;
     };
-    // Tells why the start failed and keeps the sentence for failureText; false.
+    // Tells why the start failed and keeps the sentence for startNotice; false.
     bool failed(std::string_view subject, std::string sentence);
     void work();
     // Hands one block to the stream (waiting for room); false when silenced meanwhile.

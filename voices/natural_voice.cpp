@@ -63,16 +63,17 @@ void VoiceFileEngine::close() {
 
 namespace {
 
-frontend::FrontEndHooks hooksFor(NaturalVoiceServices& services, frontend::FrontEndRules& rules, std::string& missingFile) {
-    frontend::FrontEndHooks hooks = frontend::fileHooks(rules, [&services, &missingFile](const std::string& path) {
+frontend::FrontEndHooks hooksFor(NaturalVoiceServices& services, frontend::FrontEndRules& rules, std::string& missingFile,
+                                 std::string& missingReason, std::vector<std::string>& messages) {
+    frontend::FrontEndHooks hooks = frontend::fileHooks(rules, [&services, &missingFile, &missingReason](const std::string& path) {
         std::string reason;
         std::optional<std::string> text = services.readFile(path, reason);
-        if (!text && missingFile.empty()) missingFile = path + " (" + reason + ")";
+        if (!text && missingFile.empty()) missingFile = path, missingReason = reason;
         return text;
     });
-    // The prosody file's messages are the user's to hear: they are told once and said when the
-    // start fails (see failureText).
-    hooks.showMessage = [&services](const std::string& message) { services.failures.report("natural voice: " + message, message); };
+    // The prosody file's messages are the user's to read and hear: told and said after the start
+    // (see startNotice).
+    hooks.showMessage = [&messages](const std::string& message) { messages.push_back(message); };
     hooks.keyPressed = [&services] { return services.keys.keyWaiting(); };
     hooks.sleepMs = [&services](int ms) { services.keys.delayMs(ms); };
     return hooks;
@@ -84,30 +85,40 @@ NaturalVoiceServer::NaturalVoiceServer(NaturalVoiceServices services)
     : services_(std::move(services)),
       engine_(services_.readFile),
       output_(services_.queue),
-      frontEnd_(engine_, output_, hooksFor(services_, rules_, missingFile_)) {}
+      frontEnd_(engine_, output_, hooksFor(services_, rules_, missingFile_, missingReason_, messages_)) {}
 
-void NaturalVoiceServer::fail(std::string text) {
-    failure_ = "A voz natural n\xE3o abriu: " + text + ". A fala segue com a voz interna.";
-    services_.failures.report("natural voice", failure_);
+void NaturalVoiceServer::fail(const std::string& text) {
+    notice_ = "A voz natural n\xE3o abriu: " + text + ". A fala segue com a voz interna.";
+    services_.failures.report(notice_, notice_);
 }
 
 bool NaturalVoiceServer::start(int, int rate, int pitch, int) {
     stop();
-    failure_.clear();
+    notice_.clear();
     missingFile_.clear();
+    missingReason_.clear();
+    messages_.clear();
     // Voice installations of other systems register their folder in the machine's registry;
     // here there is none, and the settings (or their defaults) name the folder.
     frontend::FrontEndSettings settings =
         frontend::resolveFrontEndSettings(services_.settings, [](std::string_view) { return std::optional<std::string>(); });
-    // A folder without a drive (the default "\\oxhome\\aureatts\\") is on drive C:, where the
+    // A folder without a drive (the default "\oxhome\aureatts\") is on drive C:, where the
     // installation's files are, whatever folder the program was started in.
     if (!settings.folder.empty() && (settings.folder[0] == '\\' || settings.folder[0] == '/') &&
         !(settings.folder.size() > 1 && (settings.folder[1] == '\\' || settings.folder[1] == '/')))
         settings.folder = "c:" + settings.folder;
     frontend::FrontEndPaths paths = frontend::frontEndPaths(settings, [](std::string_view) { return std::optional<std::string>(); });
-    if (frontEnd_.open(paths, rate, pitch)) return true;
+    if (frontEnd_.open(paths, rate, pitch)) {
+        for (const std::string& message : messages_) {
+            services_.failures.report(message, message);
+            notice_ += (notice_.empty() ? "" : ". ") + message;
+        }
+        return true;
+    }
+    // The prosody file's own message tells of its absence.
     if (!engine_.failure().empty()) fail(engine_.failure());
-    else if (!missingFile_.empty()) fail("falta o arquivo " + missingFile_);
+    else if (!missingFile_.empty() && missingFile_ != paths.prosody) fail("falta o arquivo " + missingFile_ + " (" + missingReason_ + ")");
+    else if (!messages_.empty()) fail(messages_.back());
     else fail("a configura\xE7\xE3o da pros\xF3" "dia est\xE1 errada");
     return false;
 }

@@ -82,21 +82,23 @@ public:
     void speak(std::string_view text) override;
     bool speaking() override;
     void silence() override;
-    std::string failureText() override { return failure_; }
+    // Why the last start failed, or the prosody file's messages when it opened all the same.
+    std::string startNotice() override { return notice_; }
 
     // The engine lines of the last utterance (what the engine was asked to say).
     const std::vector<std::string>& lastLines() const { return frontEnd_.lastLines(); }
 
 private:
-    void fail(std::string text);
+    void fail(const std::string& text);
 
     NaturalVoiceServices services_;
     frontend::FrontEndRules rules_;
     VoiceFileEngine engine_;
     WaveQueueOutput output_;
     frontend::FrontEnd frontEnd_;
-    std::string missingFile_;  // the first data file that could not be read at the last start
-    std::string failure_;
+    std::string missingFile_, missingReason_;  // the first data file that could not be read at the last start, and why
+    std::vector<std::string> messages_;  // the prosody file's messages at the last start
+    std::string notice_;
 };
 
 }  // namespace oralix

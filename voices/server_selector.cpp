@@ -6,23 +6,24 @@ namespace oralix {
 bool ServerSelector::start(int voice, int rate, int pitch, int type) {
     stop();
     type_ = type;
-    failure_.clear();
+    notice_.clear();
     int kind = static_cast<int>(kindOf(type));
     if (!made_[kind]) {
         if (!factories_[kind]) {
-            failure_ = "TIPOSAPI=" + std::to_string(type) +
+            notice_ = "TIPOSAPI=" + std::to_string(type) +
                        ": este servidor de fala n\xE3o existe nesta vers\xE3o; a fala segue com a voz interna.";
-            failures_.report("speech server " + std::to_string(kind), failure_);
+            failures_.report("speech server " + std::to_string(kind), notice_);
             return false;
         }
         made_[kind] = factories_[kind]();
     }
     if (!made_[kind] || !made_[kind]->start(voice, rate, pitch, type)) {
-        if (made_[kind]) failure_ = made_[kind]->failureText();
-        if (failure_.empty()) failure_ = "O servidor de fala n\xE3o abriu; a fala segue com a voz interna.";
+        if (made_[kind]) notice_ = made_[kind]->startNotice();
+        if (notice_.empty()) notice_ = "O servidor de fala n\xE3o abriu; a fala segue com a voz interna.";
         return false;
     }
     current_ = made_[kind].get();
+    notice_ = current_->startNotice();
     // A server may still be busy with what opening it started; a key ends the wait.
     for (int polls = 0; polls < kMaxPolls && current_->speaking() && !keys_.keyWaiting(); ++polls) keys_.delayMs(kPollMs);
     return true;

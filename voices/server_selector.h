@@ -37,8 +37,8 @@ public:
     void speak(std::string_view text) override;
     bool speaking() override;
     void silence() override;
-    // The failed server's own sentence, or one of the selector's.
-    std::string failureText() override { return failure_; }
+    // The opened or failed server's own notice, or the selector's sentence when none could open.
+    std::string startNotice() override { return notice_; }
 
     // The type of the last start (5 before any).
     int type() const { return type_; }
@@ -52,7 +52,7 @@ private:
     std::unique_ptr<SpeechServer> made_[kKinds];
     SpeechServer* current_ = nullptr;
     int type_ = 5;
-    std::string failure_;
+    std::string notice_;
 };
 
 }  // namespace oralix
