@@ -8,6 +8,10 @@
 // key it plays in real time at the sound's rate, and the key arrives at chosen moments of the
 // sentence. espeak-ng runs as a child process with --stdout; its latency is the time from
 // starting it to the first bytes on the pipe.
+//
+// The natural voice is timed apart, in-process: its front end over the shipped data and the real
+// engine over the shipped voice, speaking a 10-word sentence into a wave output that notes when
+// the first WAVE image is queued (the wave player takes it from there at once).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/natural_voice_stack.h"
 #include "bench/speech_stack.h"
 #include "bench/timed_sound.h"
 #include "base/cp1252.h"
@@ -62,6 +67,22 @@ double espeakFirstBytesMs(const std::string& utf8Text) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return first;
 }
+
+// Notes when the first WAVE image of an utterance is queued, and how much sound it holds.
+class FirstImageOutput : public frontend::WaveOutput {
+public:
+    void queueWave(std::string image) override {
+        if (first) return;
+        first = SteadyClock::now();
+        firstSeconds = static_cast<double>(image.size() - 44) / (2.0 * frontend::FrontEnd::kSampleRate);
+    }
+    bool playing() override { return false; }
+    void stop() override {}
+    frontend::SpeechPlaybackModes speechModes() override { return {}; }
+    void setSpeechModes(frontend::SpeechPlaybackModes) override {}
+    std::optional<TimePoint> first;
+    double firstSeconds = 0;
+};
 
 }  // namespace
 
@@ -129,6 +150,28 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(home);
 
+    // 4. The natural voice: speak -> first WAVE image queued, for a 10-word sentence.
+    const std::string naturalText = "O menino comprou p\xE3o e leite na padaria da esquina.";
+    FirstImageOutput naturalOutput;
+    bench::NaturalVoiceStack natural(*files, naturalOutput, env.dataFolder);
+    std::string failure;
+    std::vector<double> naturalFirsts, naturalWholes;
+    if (!natural.open(failure)) std::printf("the natural voice does not open: %s\n\n", failure.c_str());
+    for (int i = 0; natural.frontEnd.isOpen() && i < reps + 2; ++i) {
+        naturalOutput.first.reset();
+        TimePoint t0 = SteadyClock::now();
+        bool ok = natural.frontEnd.speak(naturalText);
+        TimePoint t1 = SteadyClock::now();
+        if (!ok || !naturalOutput.first) {
+            std::printf("the natural voice %s\n\n", ok ? "queued no sound" : "refused the sentence");
+            naturalFirsts.clear();
+            break;
+        }
+        if (i < 2) continue;  // two warm-up runs
+        naturalFirsts.push_back(ms(*naturalOutput.first - t0));
+        naturalWholes.push_back(ms(t1 - t0));
+    }
+
     const double blockMs = 8192.0 * 1000.0 / 11025.0;  // one block of 8-bit mono at 11,025/s
     double first = median(firsts), silence = median(silences);
     double worstSilence = *std::max_element(silences.begin(), silences.end());
@@ -146,5 +189,15 @@ int main(int argc, char** argv) {
     }
     std::printf("silence after a key, worst/one block (%.0f ms): %.4f (target <= 1: %s)\n", blockMs, worstSilence / blockMs,
                 worstSilence <= blockMs ? "met" : "MISSED");
+    if (!naturalFirsts.empty()) {
+        double best = *std::min_element(naturalFirsts.begin(), naturalFirsts.end());
+        double med = median(naturalFirsts);
+        std::printf("\nnatural voice: \"%s\"\n", cp1252ToUtf8(naturalText).c_str());
+        std::printf("%-44s %10.2f ms best, %.2f ms median (of %zu)\n", "natural: speak -> first WAVE image queued", best, med,
+                    naturalFirsts.size());
+        std::printf("%-44s %10.2f ms median (first image: %.2f s of sound)\n", "natural: whole speak call", median(naturalWholes),
+                    naturalOutput.firstSeconds);
+        std::printf("natural voice first sample: target <= 20 ms: %s\n", med <= 20 ? "met" : "not met");
+    }
     return 0;
 }

@@ -1,5 +1,6 @@
 // Synthesis speed: seconds of audio the built-in voice makes per second of processor time for a
-// 1,000-word Portuguese text, next to espeak-ng's figure for the same text.
+// 1,000-word Portuguese text, and the same for the natural voice, next to espeak-ng's figure for
+// the same text.
 //
 // Ours is measured twice, in-process, with the processor time of the process (std::clock):
 // - the synthesizer: each paragraph through the translator and the diphone synthesizer into a
@@ -7,6 +8,9 @@
 // - the whole speech path: the speech core (which says punctuation with its recorded sounds and
 //   pauses in real time), the synthesizer and the wave queue into a stand-in sound device that
 //   takes every block at once and counts its bytes.
+// The natural voice is measured in-process too: each paragraph through its front end (normaliser,
+// tokens, codes, phonemes, prosody lines) and the engine over the shipped voice into a wave output
+// that counts the samples of the WAVE images it is given.
 // espeak-ng runs as a child process writing its wave to a pipe; its processor time is the
 // child's user and system time (wait4), its audio the bytes it wrote.
 #include <sys/resource.h>
@@ -22,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/natural_voice_stack.h"
 #include "bench/speech_stack.h"
 #include "base/cp1252.h"
 #include "platform/audio_output.h"
@@ -64,6 +69,20 @@ public:
         seconds += static_cast<double>(wave.size() - DiphoneSynth::kHeaderSize) / 11025.0;
         return true;
     }
+    double seconds = 0;
+};
+
+// Counts the seconds of the natural voice's WAVE images (16-bit mono, 16,000 samples a second).
+class CountingWaveOutput : public frontend::WaveOutput {
+public:
+    void queueWave(std::string image) override {
+        seconds += static_cast<double>(image.size() - kWaveHeaderSize) / (2.0 * frontend::FrontEnd::kSampleRate);
+    }
+    bool playing() override { return false; }
+    void stop() override {}
+    frontend::SpeechPlaybackModes speechModes() override { return {}; }
+    void setSpeechModes(frontend::SpeechPlaybackModes) override {}
+    static constexpr size_t kWaveHeaderSize = 44;
     double seconds = 0;
 };
 
@@ -173,6 +192,25 @@ int main(int argc, char** argv) {
         return sink.seconds;
     });
 
+    // The natural voice: front end and engine over the shipped data.
+    CountingWaveOutput naturalOutput;
+    bench::NaturalVoiceStack natural(*files, naturalOutput, env.dataFolder);
+    if (!natural.open(failure)) {
+        std::printf("the natural voice does not open: %s\n", failure.c_str());
+        return 1;
+    }
+    bool naturalOk = true;
+    Run naturalRun = bestOf(reps, [&] {
+        naturalOutput.seconds = 0;
+        for (const auto& p : paragraphs) naturalOk = natural.frontEnd.speak(p) && naturalOk;
+        return naturalOutput.seconds;
+    });
+    if (naturalRun.audioSeconds <= 0) {
+        std::printf("the natural voice made no sound for the text\n");
+        return 1;
+    }
+    if (!naturalOk) std::printf("the natural voice refused part of the text: its figure counts what it made\n");
+
     // The drive map and any settings live in a scratch folder, never the user's own.
     std::string home = (std::filesystem::temp_directory_path() / "oralix-synthspeed-XXXXXX").string();
     if (!mkdtemp(home.data())) return 1;
@@ -204,18 +242,21 @@ int main(int argc, char** argv) {
 
     std::printf("text: %s (%zu words)\n\n", textFile.c_str(), words);
     auto line = [](const char* who, const Run& r) {
-        std::printf("%-34s %8.1f s of audio in %7.3f s CPU: %8.1f audio s per CPU s\n", who, r.audioSeconds, r.cpuSeconds,
+        std::printf("%-40s %8.1f s of audio in %7.3f s CPU: %8.1f audio s per CPU s\n", who, r.audioSeconds, r.cpuSeconds,
                     r.ratio());
     };
     line("ours, synthesizer", synthRun);
     line("ours, whole speech path", best);
+    line("ours, natural voice (front end+engine)", naturalRun);
     if (espeak.audioSeconds <= 0) {
-        std::printf("%-34s not found\n", "espeak-ng -v pt-br");
+        std::printf("%-40s not found\n", "espeak-ng -v pt-br");
         return 0;
     }
     line("espeak-ng -v pt-br", espeak);
     double ratio = synthRun.ratio() / espeak.ratio();
     std::printf("\nwhole speech path, ours/espeak-ng: %.1f\n", best.ratio() / espeak.ratio());
     std::printf("synthesis speed, ours/espeak-ng: %.1f (target >= 10: %s)\n", ratio, ratio >= 10 ? "met" : "MISSED");
+    double naturalRatio = naturalRun.ratio() / espeak.ratio();
+    std::printf("natural voice speed, ours/espeak-ng: %.1f (target >= 5: %s)\n", naturalRatio, naturalRatio >= 5 ? "met" : "MISSED");
     return 0;
 }
