@@ -125,7 +125,7 @@ protected:
 };
 
 TEST_F(NaturalVoiceKey, WithoutAKeyTheWholeTextIsPlayed) {
-    ASSERT_TRUE(server.start(0, 0, 0, 3)) << server.failureText();
+    ASSERT_TRUE(server.start(0, 0, 0, 3)) << server.startNotice();
     server.speak(longText());
     EXPECT_TRUE(told.empty()) << told.front();
     EXPECT_EQ(device.format.rate, 16000);
@@ -142,7 +142,7 @@ TEST_F(NaturalVoiceKey, WithoutAKeyTheWholeTextIsPlayed) {
 }
 
 TEST_F(NaturalVoiceKey, AKeySilencesItWithinOneBlock) {
-    ASSERT_TRUE(server.start(0, 0, 0, 3)) << server.failureText();
+    ASSERT_TRUE(server.start(0, 0, 0, 3)) << server.startNotice();
     // A key while the queue is still full from the start, and one while it is fed block by block.
     for (int64_t offset : {1000, 7000}) {
         SCOPED_TRACE(offset);
@@ -165,7 +165,7 @@ TEST_F(NaturalVoiceKey, AKeySilencesItWithinOneBlock) {
 }
 
 TEST_F(NaturalVoiceKey, AKeyAfterTheLastBlockWasQueuedCutsThePlayingBlocks) {
-    ASSERT_TRUE(server.start(0, 0, 0, 3)) << server.failureText();
+    ASSERT_TRUE(server.start(0, 0, 0, 3)) << server.startNotice();
     server.speak(longText());
     int64_t lastWrite = device.writes.back();
     ASSERT_TRUE(server.speaking());
