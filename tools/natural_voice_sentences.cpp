@@ -9,6 +9,7 @@
 #include "base/cp1252.h"
 #include "frontend/front_end.h"
 #include "frontend/letter_rules.h"
+#include "frontend/lines_only.h"
 #include "psola/synthesis_check.h"
 #include "psola/voice_file.h"
 
@@ -16,33 +17,10 @@ namespace oralix {
 
 namespace {
 
-// The front end's engine here only takes the lines; the front end keeps them (lastLines), and
-// the real engine speaks them whole, so that its phones can be measured.
-class LinesOnlyEngine : public frontend::SynthesisEngine {
-public:
-    int init(const std::string&) override { return 0; }
-    void setNoError(int) override {}
-    void reset() override {}
-    int write(std::string_view) override { return 0; }
-    int lastError() override { return 0; }
-    void flush() override {}
-    int read(int16_t*, int) override { return 0; }
-    void close() override {}
-};
-
-class NoOutput : public frontend::WaveOutput {
-public:
-    void queueWave(std::string) override {}
-    bool playing() override { return false; }
-    void stop() override {}
-    frontend::SpeechPlaybackModes speechModes() override { return {}; }
-    void setSpeechModes(frontend::SpeechPlaybackModes) override {}
-};
-
 struct NaturalVoiceRig {
     frontend::FrontEndRules rules;
-    LinesOnlyEngine linesOnly;
-    NoOutput output;
+    frontend::LinesOnlyEngine linesOnly;  // the front end makes the lines, the engine below speaks them
+    frontend::NoOutput output;
     std::string message;  // the front end's last message (a data file it could not use)
     std::string missing;  // the first data file that could not be read
     std::unique_ptr<frontend::FrontEnd> frontEnd;
