@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numbers>
+#include <optional>
 
 #include "base/cp1252.h"
 #include "base/text.h"
@@ -62,6 +64,12 @@ std::vector<double> lowPass(const std::vector<double>& in, int rate, int cutoff)
         out[static_cast<size_t>(k)] = acc;
     }
     return out;
+}
+
+// Sounds sampled faster than the built-in voice are brought to its band before their levels are
+// measured, so that every voice is measured alike.
+void bringToBand(MeasuredSound& sound) {
+    if (sound.rate > 2 * kBandHz + 1025) sound.samples = lowPass(sound.samples, sound.rate, kBandHz);
 }
 
 }  // namespace
@@ -154,7 +162,7 @@ bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::st
         if (bytes == 1) out.samples.push_back((static_cast<unsigned char>(s[0]) - 128) / 128.0);
         else out.samples.push_back(static_cast<int16_t>(static_cast<unsigned char>(s[0]) | (static_cast<unsigned char>(s[1]) << 8)) / 32768.0);
     }
-    if (out.rate > 2 * kBandHz + 1025) out.samples = lowPass(out.samples, out.rate, kBandHz);
+    bringToBand(out);
     return true;
 }
 
@@ -165,20 +173,68 @@ EspeakSpeaker systemEspeakSpeaker() {
     };
 }
 
+namespace {
+
+// Our sound as a wave to listen to: 8 bits for the built-in voice, 16 for the natural one.
+std::string waveOfSound(const MeasuredSound& sound, int bits) {
+    const size_t bytes = static_cast<size_t>(bits / 8);
+    std::string wave = pcmWaveHeader(sound.rate, bits, 1, static_cast<uint32_t>(sound.samples.size() * bytes));
+    for (double v : sound.samples) {
+        if (bits == 8) {
+            wave += static_cast<char>(std::clamp(static_cast<int>(std::lround(v * 128)), -128, 127) + 128);
+        } else {
+            auto s = static_cast<int16_t>(std::clamp(std::lround(v * 32768), -32768L, 32767L));
+            wave += static_cast<char>(s & 0xFF);
+            wave += static_cast<char>((s >> 8) & 0xFF);
+        }
+    }
+    return wave;
+}
+
+// The engine's figures for one sentence, or for all of them.
+void addNatural(NaturalSentence& total, const NaturalSentence& one) {
+    total.phones += one.phones;
+    total.phonesOutside += one.phonesOutside;
+    total.targets += one.targets;
+    total.targetsOutside += one.targetsOutside;
+    total.targetsUnmeasured += one.targetsUnmeasured;
+    total.worstDurationMs = std::max(total.worstDurationMs, one.worstDurationMs);
+    total.worstPitchHz = std::max(total.worstPitchHz, one.worstPitchHz);
+    total.clippedSamples += one.clippedSamples;
+    total.silencesSilent = total.silencesSilent && one.silencesSilent;
+}
+
+std::string naturalFigures(const NaturalSentence& n) {
+    return "phones outside " + decimal(n.phonesOutside) + "/" + decimal(n.phones) + " (worst " +
+           fixed2(n.worstDurationMs) + " ms); targets outside " + decimal(n.targetsOutside) + "/" +
+           decimal(n.targets) + ", " + decimal(n.targetsUnmeasured) + " unmeasured (worst " +
+           fixed2(n.worstPitchHz) + " Hz); clipped samples " + decimal(n.clippedSamples) + "; silences " +
+           (n.silencesSilent ? "silent" : "NOT silent");
+}
+
+}  // namespace
+
 int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
-                      const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err) {
-    std::string sound(defaultSoundFolder);
+                      const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err,
+                      const NaturalVoiceChoice& natural) {
+    std::optional<std::string> data;
     std::string espeakWaves, ourWaves;
+    bool naturalVoice = false;
     size_t first = joinCheckSentences().size();
     double range = kSoundingRangeDb;
     auto usage = [&err] {
-        err << "usage: voice_joins [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N] [--range DB]\n";
+        err << "usage: voice_joins [--natural] [--data FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N] "
+               "[--range DB]\n";
         return 2;
     };
     for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--natural") {
+            naturalVoice = true;
+            continue;
+        }
         if (i + 1 >= args.size()) return usage();
         if (args[i] == "--data") {
-            sound = args[++i];
+            data = args[++i];
         } else if (args[i] == "--espeak-wav") {
             espeakWaves = args[++i];
         } else if (args[i] == "--our-wav") {
@@ -195,52 +251,79 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
             return usage();
         }
     }
+    // Our voice speaks a sentence into `spoken`: its samples and joins (and, for the natural
+    // voice, the engine's figures).
+    NaturalSpeaker speak;
     VoiceJoinsSink sink;
-    ToolSynth voice(files, sound, sink);
+    std::unique_ptr<ToolSynth> builtIn;
+    std::vector<size_t> builtInJoins;
     std::string failure;
-    if (!voice.start(failure)) {
-        err << "voice_joins: " << failure << '\n';
-        return 2;
+    if (naturalVoice) {
+        if (!natural.open) {
+            err << "voice_joins: the natural voice is not part of this program\n";
+            return 2;
+        }
+        if (!natural.open(files, data.value_or(natural.defaultFolder), speak, failure)) {
+            err << "voice_joins: " << failure << '\n';
+            return 2;
+        }
+    } else {
+        builtIn = std::make_unique<ToolSynth>(files, data.value_or(std::string(defaultSoundFolder)), sink);
+        if (!builtIn->start(failure)) {
+            err << "voice_joins: " << failure << '\n';
+            return 2;
+        }
+        DiphoneSynth& synth = builtIn->synth();
+        synth.joinObserver = [&builtInJoins](size_t position) { builtInJoins.push_back(position); };
+        speak = [&synth, &sink, &builtInJoins](const std::string& sentence, NaturalSentence& spoken, std::string&) {
+            sink.samples.clear();
+            builtInJoins.clear();
+            synth.speakPhonemes(synth.translator().translateText(utf8ToCp1252(sentence)));
+            spoken.sound = MeasuredSound{std::move(sink.samples), kSpeechRate};
+            spoken.joins = std::move(builtInJoins);
+            return true;
+        };
     }
-    DiphoneSynth& synth = voice.synth();
-    std::vector<size_t> joins;
-    synth.joinObserver = [&joins](size_t position) { joins.push_back(position); };
     size_t clicks = 0, joinCount = 0;
     LevelJumps ours, theirs;
+    NaturalSentence engineTotal;
     bool espeakMeasured = true;
     std::string espeakProblem;
     for (size_t k = 0; k < first; ++k) {
         const std::string& sentence = joinCheckSentences()[k];
-        sink.samples.clear();
-        joins.clear();
-        synth.speakPhonemes(synth.translator().translateText(utf8ToCp1252(sentence)));
+        NaturalSentence spoken;
+        std::string error;
+        if (!speak(sentence, spoken, error)) {
+            err << "voice_joins: cannot speak sentence " << (k + 1) << ": " << error << '\n';
+            return 2;
+        }
         char name[32];
         std::snprintf(name, sizeof name, "/%02zu.wav", k + 1);
-        if (!ourWaves.empty()) {
-            std::string wave = pcmWaveHeader(kSpeechRate, 8, 1, static_cast<uint32_t>(sink.samples.size()));
-            for (double v : sink.samples) wave += static_cast<char>(static_cast<int>(std::lround(v * 128)) + 128);
-            std::string error;
-            if (!files.writeFileAtomic(ourWaves + name, wave, error)) {
-                err << "voice_joins: cannot write " << ourWaves << name << ": " << error << '\n';
-                return 2;
-            }
+        if (!ourWaves.empty() && !files.writeFileAtomic(ourWaves + name, waveOfSound(spoken.sound, naturalVoice ? 16 : 8), error)) {
+            err << "voice_joins: cannot write " << ourWaves << name << ": " << error << '\n';
+            return 2;
         }
-        MeasuredSound spoken{std::move(sink.samples), kSpeechRate};
-        size_t c = countClicks(spoken, joins);
-        LevelJumps l = measureLevelJumps(spoken, range);
+        size_t c = countClicks(spoken.sound, spoken.joins);
+        bringToBand(spoken.sound);
+        LevelJumps l = measureLevelJumps(spoken.sound, range);
         clicks += c;
-        joinCount += joins.size();
+        joinCount += spoken.joins.size();
         ours.add(l);
-        out << (k + 1) << ". " << sentence << "\n   ours: " << joins.size() << " joins, " << c << " clicks, " << l.jumps
-            << " level jumps in " << fixed2(l.soundingSeconds) << " s";
+        out << (k + 1) << ". " << sentence << "\n   ours: " << spoken.joins.size() << " joins, " << c << " clicks, "
+            << l.jumps << " level jumps in " << fixed2(l.soundingSeconds) << " s";
+        if (naturalVoice) {
+            addNatural(engineTotal, spoken);
+            out << "\n   engine: " << naturalFigures(spoken);
+        }
         if (espeakMeasured) {
-            std::string wave, error;
+            std::string wave;
             bool got = espeakWaves.empty() ? espeak(sentence, wave, error) : files.readFile(espeakWaves + name, wave, error);
             MeasuredSound theirSound;
             if (got && measuredSoundOfWave(wave, theirSound, error)) {
                 LevelJumps t = measureLevelJumps(theirSound, range);
                 theirs.add(t);
-                out << "; espeak-ng: " << t.jumps << " level jumps in " << fixed2(t.soundingSeconds) << " s";
+                out << (naturalVoice ? "\n   " : "; ") << "espeak-ng: " << t.jumps << " level jumps in "
+                    << fixed2(t.soundingSeconds) << " s";
             } else if (!espeakWaves.empty()) {
                 out << '\n';
                 err << "voice_joins: cannot read " << espeakWaves << name << ": " << error << '\n';
@@ -254,6 +337,7 @@ int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::s
     }
     out << "ours: " << joinCount << " joins, " << ours.jumps << " level jumps in " << fixed2(ours.soundingSeconds)
         << " s of sound\n";
+    if (naturalVoice) out << "engine: " << naturalFigures(engineTotal) << '\n';
     if (espeakMeasured) {
         out << "espeak-ng: " << theirs.jumps << " level jumps in " << fixed2(theirs.soundingSeconds) << " s of sound\n";
         out << "clicks: " << clicks << "; level jumps per second: ours " << fixed2(ours.perSecond()) << ", espeak-ng "

@@ -54,13 +54,40 @@ using EspeakSpeaker = std::function<bool(const std::string& sentence, std::strin
 // espeak-ng found on the PATH, the sentence on its input and the wave on its output.
 EspeakSpeaker systemEspeakSpeaker();
 
-// The voice_joins command: [--data SOUND_FOLDER] [--espeak-wav DIR] [--our-wav DIR] [--first N]
-// [--range DB].
-// The waves of --espeak-wav (read instead of running espeak-ng) and of --our-wav (written, to
-// listen to) are DIR/01.wav ... DIR/20.wav, one a sentence. 0 when measured, 2 on a usage
-// error or a voice or wave that cannot be read. The last line is the figure:
+// What the natural voice (its front end and synthesis engine) made of a sentence: the samples
+// (16,000 a second), the positions of its joins (the centre of each phone, where the diphone
+// into it meets the one out of it, and both edges of each silence), and the engine's own
+// measure of its output against the front end's input.
+struct NaturalSentence {
+    MeasuredSound sound;
+    std::vector<size_t> joins;
+    size_t phones = 0, phonesOutside = 0;
+    size_t targets = 0, targetsOutside = 0, targetsUnmeasured = 0;
+    double worstDurationMs = 0, worstPitchHz = 0;
+    size_t clippedSamples = 0;
+    bool silencesSilent = true;
+};
+// Speaks a UTF-8 sentence with the natural voice; false with the reason when it cannot.
+using NaturalSpeaker = std::function<bool(const std::string& sentence, NaturalSentence& out, std::string& error)>;
+// Opens the natural voice from its data folder; false with a reason when it cannot. The tool's
+// caller supplies it, since the front end and the engine are not layers this one sees.
+using NaturalVoiceOpener = std::function<bool(Files& files, const std::string& folder, NaturalSpeaker& speaker,
+                                              std::string& failure)>;
+struct NaturalVoiceChoice {
+    NaturalVoiceOpener open;
+    std::string defaultFolder;
+};
+
+// The voice_joins command: [--natural] [--data FOLDER] [--espeak-wav DIR] [--our-wav DIR]
+// [--first N] [--range DB].
+// --natural measures the natural voice (FOLDER is then its data folder) instead of the built-in
+// voice (FOLDER its sound folder), and adds the engine's measure of durations, pitch, clipping
+// and silences. The waves of --espeak-wav (read instead of running espeak-ng) and of --our-wav
+// (written, to listen to) are DIR/01.wav ... DIR/20.wav, one a sentence. 0 when measured, 2 on
+// a usage error or a voice or wave that cannot be read. The last line is the figure:
 // "clicks: N; level jumps per second: ours X, espeak-ng Y".
 int runVoiceJoinsTool(const std::vector<std::string>& args, Files& files, std::string_view defaultSoundFolder,
-                      const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err);
+                      const EspeakSpeaker& espeak, std::ostream& out, std::ostream& err,
+                      const NaturalVoiceChoice& natural = {});
 
 }  // namespace oralix

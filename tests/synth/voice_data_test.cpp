@@ -18,6 +18,7 @@
 #include "synth/voice_joins.h"
 #include "synth/word_sample.h"
 #include "tests/support/temp_home.h"
+#include "tools/natural_voice_sentences.h"
 
 namespace oralix {
 namespace {
@@ -410,6 +411,108 @@ TEST_F(VoiceData, JoinCheckFindsNoClicks) {
         EXPECT_EQ(runVoiceJoinsTool(f.args, *files, "", absent, o, e), 2) << f.error;
         EXPECT_NE(e.str().find(f.error), std::string::npos) << e.str();
     }
+}
+
+// The natural voice through voice_joins --natural: on the first sentences no click where its
+// diphones meet or at the edges of its silences, every phone as long and every pitch target as
+// high as the front end asked, nothing clipped and the silences silent.
+TEST_F(VoiceData, NaturalJoinCheckFindsNoClicks) {
+    oralix::testing::TempHome home;
+    std::string data = (folder.parent_path().parent_path() / "aureatts").string();
+    EspeakSpeaker absent = [](const std::string&, std::string&, std::string& error) {
+        error = "espeak-ng is not installed";
+        return false;
+    };
+    NaturalVoiceChoice natural{openNaturalVoiceSentences, data};
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceJoinsTool({"--natural", "--first", "3", "--our-wav", home.dir().string()}, *files, "", absent, out,
+                                err, natural),
+              0)
+        << err.str();
+    std::string report = out.str();
+    EXPECT_NE(report.find("3. A reuni\xC3\xA3o foi adiada"), std::string::npos) << report;
+    size_t total = report.find("\nengine: phones outside 0/");
+    ASSERT_NE(total, std::string::npos) << report;
+    std::string engine = report.substr(total + 1, report.find('\n', total + 1) - total - 1);
+    EXPECT_NE(engine.find("; targets outside 0/"), std::string::npos) << engine;
+    EXPECT_TRUE(engine.ends_with("; clipped samples 0; silences silent")) << engine;
+    EXPECT_EQ(report.substr(report.rfind("clicks: "), 10), "clicks: 0;") << report;
+    // Many joins were tested: every phone's centre and the edges of every silence.
+    size_t joins = std::stoul(report.substr(report.find("\nours: ") + 7));
+    EXPECT_GT(joins, 60u) << report;
+    // The waves to listen to are the engine's 16-bit samples.
+    WaveView wave;
+    std::string reason, bytes = oralix::testing::TempHome::read(home.dir() / "03.wav");
+    ASSERT_TRUE(parseWave(bytes, wave, reason)) << reason;
+    EXPECT_EQ(wave.layout.rate, 16000);
+    EXPECT_EQ(wave.layout.bits, 16);
+
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runVoiceJoinsTool({"--natural", "--data", (home.dir() / "none").string()}, *files, "", absent, out2, err2,
+                                natural),
+              2);
+    EXPECT_NE(err2.str().find("voice_joins: cannot read the natural voice "), std::string::npos) << err2.str();
+    EXPECT_EQ(runVoiceJoinsTool({"--natural"}, *files, "", absent, out2, err2), 2);
+    EXPECT_NE(err2.str().find("the natural voice is not part of this program"), std::string::npos) << err2.str();
+    EXPECT_TRUE(out2.str().empty()) << out2.str();
+}
+
+// --natural hands the natural voice's samples, joins and figures to the same measures: a step
+// at a join is a click, the engine's figures are told per sentence and added up, and the
+// opener gets the default folder when none is given.
+TEST(VoiceJoinsNatural, MeasuresWhatTheNaturalVoiceGives) {
+    oralix::testing::TempHome home;
+    std::string opened;
+    NaturalVoiceChoice natural{[&opened](Files&, const std::string& folder, NaturalSpeaker& speaker, std::string&) {
+                                   opened = folder;
+                                   speaker = [](const std::string&, NaturalSentence& s, std::string&) {
+                                       s.sound.rate = 16000;
+                                       for (int i = 0; i < 800; ++i)
+                                           s.sound.samples.push_back(0.3 * std::sin(2 * std::numbers::pi * 200 * i / 16000) +
+                                                                     (i >= 400 ? 0.3 : 0.0));
+                                       s.joins = {200, 400};  // smooth at 200, a step at 400
+                                       s.phones = 5;
+                                       s.phonesOutside = 1;
+                                       s.worstDurationMs = 20;
+                                       s.targets = 4;
+                                       s.targetsUnmeasured = 1;
+                                       s.silencesSilent = false;
+                                       return true;
+                                   };
+                                   return true;
+                               },
+                               "natural-folder"};
+    EspeakSpeaker absent = [](const std::string&, std::string&, std::string& error) {
+        error = "espeak-ng is not installed";
+        return false;
+    };
+    auto files = makeSystemFiles();
+    std::ostringstream out, err;
+    ASSERT_EQ(runVoiceJoinsTool({"--natural", "--first", "2"}, *files, "", absent, out, err, natural), 0) << err.str();
+    EXPECT_EQ(opened, "natural-folder");
+    std::string report = out.str();
+    EXPECT_NE(report.find("1. Bom dia, tudo bem com voc\xC3\xAA?\n   ours: 2 joins, 1 clicks, "), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\n   engine: phones outside 1/5 (worst 20.00 ms); targets outside 0/4, 1 unmeasured (worst "
+                          "0.00 Hz); clipped samples 0; silences NOT silent\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nengine: phones outside 2/10 (worst 20.00 ms); targets outside 0/8, 2 unmeasured"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nclicks: 2; level jumps per second: ours "), std::string::npos) << report;
+
+    NaturalVoiceChoice failing{[](Files&, const std::string&, NaturalSpeaker& speaker, std::string&) {
+                                   speaker = [](const std::string&, NaturalSentence&, std::string& error) {
+                                       error = "the engine refused a line";
+                                       return false;
+                                   };
+                                   return true;
+                               },
+                               ""};
+    std::ostringstream out2, err2;
+    EXPECT_EQ(runVoiceJoinsTool({"--natural"}, *files, "", absent, out2, err2, failing), 2);
+    EXPECT_EQ(err2.str(), "voice_joins: cannot speak sentence 1: the engine refused a line\n");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "base/wave_file.h"
 #include "frontend/front_end.h"
 #include "frontend/letter_rules.h"
+#include "frontend/lines_only.h"
 #include "psola/synthesis_check.h"
 #include "psola/voice_file.h"
 #include "tests/support/temp_home.h"
@@ -27,32 +28,11 @@ using oralix::testing::TempHome;
 
 const fs::path kNvData = fs::path(ORALIX_TEST_SOURCE_DIR) / ".." / "data" / "oxhome" / "aureatts";
 
-// The front end's lines for a text, made with the shipped data and an engine that only notes them.
-class NvNotingEngine : public oralix::frontend::SynthesisEngine {
-public:
-    int init(const std::string&) override { return 0; }
-    void setNoError(int) override {}
-    void reset() override {}
-    int write(std::string_view) override { return 0; }
-    int lastError() override { return 0; }
-    void flush() override {}
-    int read(int16_t*, int) override { return 0; }
-    void close() override {}
-};
-
-class NvSilentOutput : public oralix::frontend::WaveOutput {
-public:
-    void queueWave(std::string) override {}
-    bool playing() override { return false; }
-    void stop() override {}
-    oralix::frontend::SpeechPlaybackModes speechModes() override { return {}; }
-    void setSpeechModes(oralix::frontend::SpeechPlaybackModes) override {}
-};
-
+// The front end's lines for a text, made with the shipped data and an engine that only takes them.
 std::vector<std::string> nvFrontEndLines(std::string_view text) {
     oralix::frontend::FrontEndRules rules;
-    NvNotingEngine engine;
-    NvSilentOutput output;
+    oralix::frontend::LinesOnlyEngine engine;
+    oralix::frontend::NoOutput output;
     oralix::frontend::FrontEndHooks hooks = oralix::frontend::fileHooks(rules, [](const std::string& path) -> std::optional<std::string> {
         if (!fs::exists(path)) return std::nullopt;
         return TempHome::read(path);
