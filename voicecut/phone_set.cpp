@@ -58,4 +58,10 @@ const VoicePhone* findPhone(std::string_view name) {
     return nullptr;
 }
 
+bool isVoiceless(const VoicePhone& phone) {
+    for (std::string_view name : {"p", "t", "k", "f", "s", "x", "s2", "rr", "tx"})
+        if (phone.name == name) return true;
+    return false;
+}
+
 }  // namespace oralix

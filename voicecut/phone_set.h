@@ -26,5 +26,9 @@ struct VoicePhone {
 std::span<const VoicePhone> voicePhones();
 // The phone of that name, or nullptr.
 const VoicePhone* findPhone(std::string_view name);
+// Spoken without voice: the stops p t k, the fricatives f s x s2 and the strong r, the affricate
+// tx. Their marks are unvoiced whatever the recording's periodicity (espeak-ng's noise can
+// repeat at the pitch period, which would make its stretches pitch periods).
+bool isVoiceless(const VoicePhone& phone);
 
 }  // namespace oralix

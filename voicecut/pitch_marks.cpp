@@ -44,6 +44,9 @@ std::vector<bool> voicedFrames(const std::vector<int16_t>& samples, double perio
     for (size_t f = 0; f < frames; ++f) {
         // A window centred on the frame, long enough for one and a half periods.
         const size_t centre = f * search.hop + search.hop / 2;
+        bool forced = false;
+        for (const auto& [first, last] : search.unvoiced) forced |= centre >= first && centre < last;
+        if (forced) continue;
         const size_t half = (length + lagHigh) / 2;
         if (centre < half || centre - half + length + lagHigh >= samples.size()) continue;
         const size_t from = centre - half;

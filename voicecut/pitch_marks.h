@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "psola/voice_file.h"
@@ -19,6 +20,8 @@ struct VoicingSearch {
     // of different recordings fall on the same point of the glottal cycle and their periods
     // line up where diphones join), 0 to take the larger side of each voiced stretch.
     int polarity = 0;
+    // Sample ranges [first, second) that are unvoiced whatever their periodicity.
+    std::vector<std::pair<size_t, size_t>> unvoiced;
 };
 
 // +1 when the highest sample of the signal is larger than the lowest is deep, else -1.

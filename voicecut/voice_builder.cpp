@@ -74,6 +74,8 @@ bool buildVoice(EspeakSynthesis& espeak, const std::vector<PhonePair>& pairs, co
         }
         VoicingSearch voicing;
         voicing.polarity = voice.polarity;
+        for (size_t i = 0; i < carrier.phones.size() && i < recording.spans.size(); ++i)
+            if (isVoiceless(*carrier.phones[i])) voicing.unvoiced.emplace_back(recording.spans[i].start, recording.spans[i].end);
         const std::vector<PitchMark> marks = markPitch(recording.samples, voice.period, voicing);
         size_t from, boundary, to;
         if (carrier.startsWithPause) {
