@@ -124,5 +124,28 @@ TEST(VoicecutPitchMarks, SilenceAndShortSignalsAreUnvoiced) {
     }
 }
 
+TEST(VoicecutPitchMarks, AVoicelessPhonesStretchIsUnvoicedThoughItRepeats) {
+    // A noise that repeats at the period, as espeak-ng's f does, over [3000, 5000): periodic
+    // enough to be taken for voice, unless the stretch is said to be a voiceless phone's.
+    std::vector<int16_t> samples = voicecutPulses(8000, 1000, 7000).samples;
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0, 3000);
+    std::vector<int16_t> grain(static_cast<size_t>(std::lround(kVoicecutPeriod)));
+    for (int16_t& g : grain) g = static_cast<int16_t>(std::lround(std::clamp(noise(random), -32768.0, 32767.0)));
+    for (size_t i = 3000; i < 5000; ++i) samples[i] = grain[(i - 3000) % grain.size()];
+    auto voicedIn = [](const std::vector<PitchMark>& marks, size_t from, size_t to) {
+        size_t n = 0;
+        for (const PitchMark& m : marks) n += m.voiced && m.position >= from && m.position < to;
+        return n;
+    };
+    EXPECT_GT(voicedIn(markPitch(samples, kVoicecutPeriod), 3200, 4800), 5u) << "taken for voice";
+    VoicingSearch search;
+    search.unvoiced = {{3000, 5000}};
+    const std::vector<PitchMark> marks = markPitch(samples, kVoicecutPeriod, search);
+    EXPECT_EQ(voicedIn(marks, 3200, 4800), 0u);
+    EXPECT_GT(voicedIn(marks, 1200, 2800), 5u) << "the voice around it keeps its periods";
+    EXPECT_GT(voicedIn(marks, 5200, 6800), 5u);
+}
+
 }  // namespace
 }  // namespace oralix
