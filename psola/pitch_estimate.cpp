@@ -25,16 +25,29 @@ PitchEstimate estimatePitch(std::span<const int16_t> samples, int sampleRate, do
         r[lag] = xx > 0 && yy > 0 ? xy / std::sqrt(xx * yy) : 0;
     }
     double best = 0;
-    for (size_t lag = minLag; lag <= maxLag; ++lag) best = std::max(best, r[lag]);
-    if (best <= 0) return {};
+    size_t bestLag = 0;
     for (size_t lag = minLag; lag <= maxLag; ++lag) {
-        if (r[lag] < 0.9 * best || r[lag] < r[lag - 1] || r[lag] < r[lag + 1]) continue;
-        double a = r[lag - 1], b = r[lag], c = r[lag + 1];
-        double denominator = a - 2 * b + c;
-        double shift = denominator < 0 ? 0.5 * (a - c) / denominator : 0;
-        return {sampleRate / (static_cast<double>(lag) + shift), b};
+        if (r[lag] > best) best = r[lag], bestLag = lag;
     }
-    return {};
+    if (best <= 0) return {};
+    // The best lag may be two or more periods (an octave error): a shorter peak nearly as good
+    // that divides it wins. A shorter peak that does not divide it is a period changing within
+    // the stretch, or a formant's ripple, and does not.
+    // Of those, the strongest.
+    size_t chosen = bestLag;
+    double chosenR = 0;
+    for (size_t lag = minLag; lag < bestLag; ++lag) {
+        if (r[lag] < 0.9 * best || r[lag] < r[lag - 1] || r[lag] < r[lag + 1]) continue;
+        double ratio = static_cast<double>(bestLag) / static_cast<double>(lag);
+        if (ratio >= 1.8 && std::abs(ratio - std::round(ratio)) <= 0.06 && r[lag] > chosenR) {
+            chosen = lag;
+            chosenR = r[lag];
+        }
+    }
+    double a = r[chosen - 1], b = r[chosen], c = r[chosen + 1];
+    double denominator = a - 2 * b + c;
+    double shift = denominator < 0 ? 0.5 * (a - c) / denominator : 0;
+    return {sampleRate / (static_cast<double>(chosen) + shift), b};
 }
 
 }  // namespace oralix

@@ -1,7 +1,7 @@
 // The fundamental frequency of a stretch of samples: the normalised autocorrelation over the
-// lags of the pitch range, the shortest lag whose correlation comes within 10 % of the best
-// (so that a period's multiples do not win), refined by a parabola through its neighbours.
-// For the engine's tests and measuring tool.
+// lags of the pitch range, the best lag unless a shorter peak within 10 % of it divides it (so
+// that a period's multiples do not win, while a nearby ripple of a formant does not either),
+// refined by a parabola through its neighbours. For the engine's tests and measuring tools.
 #pragma once
 
 #include <cstdint>
