@@ -218,11 +218,15 @@ void OverlapAdd::addGrain(const DiphoneSound& sound, double sourceAt, double epo
     auto addHalf = [&](int64_t from, int64_t to, int64_t half) {
         from = std::max(from, lowest);
         to = std::min(to, highest);
-        double scale = kHannSteps / double(half);
-        float gain = static_cast<float>(weight);
-        for (int64_t j = from; j < to; ++j) {
-            float w = hann[static_cast<size_t>(double(j < 0 ? -j : j) * scale + 0.5)];
-            out[j] += gain * w * source[centre + direction * j];
+        if (from >= to) return;
+        const double scale = kHannSteps / double(half);
+        const float gain = static_cast<float>(weight);
+        // The window's index runs down to the centre on the left half and up from it on the
+        // right; the source is walked with a pointer either way.
+        const int16_t* s = source + centre + direction * from;
+        for (int64_t j = from; j < to; ++j, s += direction) {
+            const float w = hann[static_cast<size_t>(double(j < 0 ? -j : j) * scale + 0.5)];
+            out[j] += gain * w * static_cast<float>(*s);
         }
     };
     addHalf(first, 0, l);
