@@ -67,7 +67,11 @@ TEST_F(NetLoopbackFixture, PeerClosingMidLineGivesThePartAndThenFalse) {
     EXPECT_EQ(line, "abc");
     EXPECT_FALSE(net.readerReadLine(reader.get(), 0, line));
     EXPECT_EQ(line, "");
-    EXPECT_FALSE(net.sendLine(server, "depois")) << "a send after the peer left must fail, or at least not kill";
+    // The first send may still go into the system's buffer; once the peer's reset is back, sends
+    // fail (and never end the process with a broken-pipe signal).
+    bool failed = false;
+    for (int i = 0; i < 20 && !failed; ++i) failed = !net.sendLine(server, "depois");
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(NetLoopbackFixture, IdleLimitEndsAfterTenPollsPerSecond) {
