@@ -243,7 +243,7 @@ bool Transfer::answerKey(int key) {
     if (key == kDownloadKeyEnter) {
         std::fflush(file_.get());
         const int64_t total = announced_ ? length_ + startOffset_ : 0;
-        if (hooks_.speak) hooks_.speak(progressReport(startOffset_ + stored_, total, request_.file, hooks_.decimalSeparator));
+        if (hooks_.speak) hooks_.speak(progressReport(startOffset_ + stored_, total, request_.spokenName.empty() ? request_.file : request_.spokenName, hooks_.decimalSeparator));
     } else if (key == kDownloadKeySpace) {
         clicks_ = !clicks_;
     } else if (key == kDownloadKeyEscape) {
@@ -259,7 +259,10 @@ bool Transfer::answerKey(int key) {
 }
 
 DownloadResult Transfer::run() {
-    if (request_.url.empty() || request_.file.empty()) return {false, "empty url or file"};
+    if (request_.url.empty() || request_.file.empty()) {
+        fail("Erro: endere\xE7o ou arquivo vazio.");
+        return {false, failure_};
+    }
     CurlHandle curl = newHandle();
     if (!curl) return {false, "curl"};
     commonOptions(curl.get(), request_, request_.url);

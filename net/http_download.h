@@ -7,12 +7,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace oralix {
 
 struct DownloadRequest {
     std::string url;
     std::string file;
+    std::string spokenName;  // the file's name in the progress report; `file` when empty
     std::string agent;   // the User-Agent text
     std::string cookie;  // sent only when not empty
     bool clicks = false; // a click after every block written
@@ -31,7 +33,7 @@ struct DownloadHooks {
     std::function<void()> tick;                       // the click after a block
     std::function<std::optional<int>()> nextKey;      // a waiting key, taken; none when no key waits
     std::function<std::string()> readKeyEcho;         // waits for a key, writes it and ends the line
-    std::string decimalSeparator = ",";
+    std::string_view decimalSeparator = ",";  // of the progress report
 };
 
 // The keys a running download answers.

@@ -249,6 +249,7 @@ TEST_F(NetDownload, SilentServerEndsAtTheTimeLimitForHeaders) {
 
 TEST_F(NetDownload, UnreachableServerAndEmptyOperandsFail) {
     EXPECT_FALSE(fetch("").ok);
+    EXPECT_TRUE(said("Erro: endere\xE7o ou arquivo vazio."));
     int closedPort = 0;
     { LoopbackHttpServer gone([](const std::string&) { return LoopbackAnswer{}; }); closedPort = gone.port(); }
     EXPECT_FALSE(fetch("http://127.0.0.1:" + std::to_string(closedPort) + "/f").ok);
