@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <deque>
 
 #include "tests/support/loopback_http_server.h"
@@ -238,6 +241,20 @@ TEST_F(NetDownload, KeysReportProgressToggleClicksAndStop) {
     EXPECT_FALSE(fetch(server.url("/f")).ok);
     EXPECT_EQ(lines, (std::vector<std::string>{"Deseja parar o download?", "O download foi interrompido."}));
     EXPECT_EQ(stored(), body.substr(0, 2 * 4096));
+}
+
+TEST_F(NetDownload, ProxyFromTheEnvironmentCarriesTheRequest) {
+    const std::string body = netdlBytes(100);
+    LoopbackHttpServer proxy([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", body)}; });
+    const char* before = std::getenv("http_proxy");
+    const std::string saved = before ? before : "";
+    setenv("http_proxy", proxy.url("").c_str(), 1);
+    const DownloadResult result = fetch("http://arquivos.invalid/dir/f.bin");
+    if (before) setenv("http_proxy", saved.c_str(), 1);
+    else unsetenv("http_proxy");
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(stored(), body);
+    EXPECT_EQ(requestPath(proxy.requests().at(0)), "http://arquivos.invalid/dir/f.bin");
 }
 
 TEST_F(NetDownload, SilentServerEndsAtTheTimeLimitForHeaders) {
