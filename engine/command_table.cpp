@@ -9,6 +9,7 @@
 #include "engine/binary_buffer_commands.h"
 #include "engine/control_flow.h"
 #include "engine/dispatcher.h"
+#include "engine/download_command.h"
 #include "engine/file_commands.h"
 #include "engine/input_commands.h"
 #include "engine/list_commands.h"
@@ -100,7 +101,7 @@ constexpr CommandEntry kTable[] = {
     {{"ANSIPARAUTF8"}, cmdAnsiParaUtf8, 0},
     {{"UTF8PARAANSI"}, cmdUtf8ParaAnsi, 0},
     {{"HTTP"}, nullptr, 0},
-    {{"TRAZDAREDE"}, nullptr, 0},
+    {{"TRAZDAREDE"}, cmdTrazDaRede, 0},
     {{"HANDLE"}, nullptr, 0},
     {{"MENSAGEM"}, cmdMensagem, 0},
     {{"CODBASE64"}, nullptr, 0},

@@ -269,10 +269,14 @@ bool cmdHtamarq(System& sys, std::string_view rest, int) {
     int slot = 0;
     int64_t size = 0;
     if (!sizeOperands(sys, rest, slot, size)) return false;
+    sys.interp.vars.setText(slot, readableSize(size, userDecimalSeparator(sys)));
+    return true;
+}
+
+const std::string& userDecimalSeparator(System& sys) {
     std::string& separator = sys.interp.fileState.decimalSeparator;
     if (separator.empty()) separator = utf8ToCp1252(decimalSeparator(sys.env.numericLocale));
-    sys.interp.vars.setText(slot, readableSize(size, separator));
-    return true;
+    return separator;
 }
 
 }  // namespace oralix

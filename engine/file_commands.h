@@ -22,5 +22,8 @@ bool cmdHtamarq(System& sys, std::string_view rest, int arg);
 
 // The readable size text of HTAMARQ: "1,50KB", "500,00 B", with the given decimal separator.
 std::string readableSize(int64_t bytes, std::string_view decimalSeparator);
+// The decimal separator of the user's numbers (Windows-1252), looked up once.
+class System;
+const std::string& userDecimalSeparator(System& sys);
 
 }  // namespace oralix

@@ -1,0 +1,386 @@
+#include "net/http_download.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "net/progress_report.h"
+
+namespace oralix {
+
+namespace {
+
+const char* const kBadRequest = "Erro http400:Requisi\xE7\xE3o http n\xE3o foi bem formulada.";
+const char* const kNotFound = "Erro http404: P\xE1gina n\xE3o encontrada.";
+const char* const kResuming = "Retomando download";
+const char* const kAskStop = "Deseja parar o download?";
+const char* const kStopped = "O download foi interrompido.";
+
+using Clock = std::chrono::steady_clock;
+
+struct CurlDeleter {
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+CurlHandle newHandle() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return CurlHandle(curl_easy_init());
+}
+
+bool startsWithUpper(const std::string& text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    return true;
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    size_t start = 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+    return text.substr(start);
+}
+
+// The options both requests of a download share: protocols, limits, certificates.
+void commonOptions(CURL* curl, const DownloadRequest& request, const std::string& url) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
+    if (!request.cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookie.c_str());
+    if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
+}
+
+// The words the user hears for a transfer curl ended with an error.
+std::string curlFailureText(CURLcode code) {
+    switch (code) {
+    case CURLE_TOO_MANY_REDIRECTS: return "Erro: redirecionamentos demais.";
+    case CURLE_OPERATION_TIMEDOUT: return "Erro: tempo de espera esgotado.";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR: return "Erro: certificado do servidor n\xE3o confirmado.";
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR: return "Erro: o download terminou antes do fim.";
+    case CURLE_WRITE_ERROR: return "Erro ao gravar o arquivo.";
+    default: return "Erro de conexao";
+    }
+}
+
+// One download request and the response it is answered with.
+class Transfer {
+public:
+    Transfer(const DownloadRequest& request, const DownloadHooks& hooks) : request_(request), hooks_(hooks) {
+        clicks_ = request.clicks;
+    }
+
+    DownloadResult run();
+
+private:
+    enum class Outcome { Pending, Body, TextPage, Failed, Stopped, TimedOut };
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        return static_cast<Transfer*>(self)->header(std::string(data, size * count)) ? size * count : 0;
+    }
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        return static_cast<Transfer*>(self)->body(data, size * count) ? size * count : 0;
+    }
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (transfer->outcome_ != Outcome::Pending) return 0;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer->waitStart_);
+        if (waited.count() <= transfer->request_.headerTimeoutMs) return 0;
+        transfer->outcome_ = Outcome::TimedOut;
+        return 1;
+    }
+
+    bool header(std::string line);
+    bool headersEnded();
+    bool body(const char* data, size_t size);
+    bool writeBlock(const char* data, size_t size);
+    bool answerKey(int key);
+    void fail(const std::string& message) {
+        outcome_ = Outcome::Failed;
+        failure_ = message;
+        if (hooks_.sayLine) hooks_.sayLine(message);
+    }
+    DownloadResult fetchTextPage(const std::string& url);
+
+    const DownloadRequest& request_;
+    const DownloadHooks& hooks_;
+    bool clicks_ = false;
+    int64_t startOffset_ = 0;
+    bool resumable_ = false;
+    Clock::time_point waitStart_ = Clock::now();
+
+    // The response being read (reset by every status line, so a redirect starts afresh).
+    long status_ = 0;
+    std::string contentType_;
+    int64_t length_ = 0;
+    bool location_ = false;
+
+    Outcome outcome_ = Outcome::Pending;
+    std::string failure_;
+    FileHandle file_;
+    std::string block_;
+    bool announced_ = true;
+    int64_t stored_ = 0;  // bytes of this response written to the file
+};
+
+bool Transfer::header(std::string line) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (startsWithUpper(line, "HTTP/")) {
+        status_ = 0;
+        contentType_.clear();
+        length_ = 0;
+        location_ = false;
+        const auto blank = line.find(' ');
+        const std::string code = blank == std::string::npos ? "" : line.substr(blank + 1, 3);
+        if (code.size() != 3 || !std::isdigit(static_cast<unsigned char>(code[0])) ||
+            !std::isdigit(static_cast<unsigned char>(code[1])) || !std::isdigit(static_cast<unsigned char>(code[2]))) {
+            fail("Erro: resposta http sem c\xF3" "digo.");
+            return false;
+        }
+        status_ = std::stol(code);
+        return true;
+    }
+    if (line.empty()) return headersEnded();
+    if (startsWithUpper(line, "LOCATION:")) location_ = true;
+    else if (startsWithUpper(line, "CONTENT-TYPE:")) contentType_ = trimmed(line.substr(13));
+    else if (startsWithUpper(line, "CONTENT-LENGTH:")) {
+        const std::string value = trimmed(line.substr(15));
+        int64_t length = 0;
+        bool number = !value.empty();
+        for (char c : value) {
+            if (!std::isdigit(static_cast<unsigned char>(c)) || length > (INT64_MAX - 9) / 10) { number = false; break; }
+            length = length * 10 + (c - '0');
+        }
+        length_ = number ? length : 0;
+    }
+    return true;
+}
+
+// The status and headers of one response are in: follow it, take its body, or stop.
+bool Transfer::headersEnded() {
+    waitStart_ = Clock::now();
+    if (status_ >= 100 && status_ < 200) return true;
+    if (status_ >= 300 && status_ < 400 && location_) return true;  // curl follows it
+    switch (status_) {
+    case 200:
+        startOffset_ = 0;
+        file_.reset(std::fopen(request_.file.c_str(), "wb"));
+        break;
+    case 206:
+        if (hooks_.sayLine) hooks_.sayLine(kResuming);
+        file_.reset(std::fopen(request_.file.c_str(), resumable_ ? "ab" : "wb"));
+        if (!resumable_) startOffset_ = 0;
+        break;
+    case 400: fail(kBadRequest); return false;
+    case 404: fail(kNotFound); return false;
+    default: fail("Erro http" + std::to_string(status_) + "."); return false;
+    }
+    if (!file_) {
+        fail("Erro ao gravar o arquivo.");
+        return false;
+    }
+    if (length_ == 0 && !startsWithUpper(contentType_, "AUDIO")) {
+        outcome_ = Outcome::TextPage;
+        return false;
+    }
+    announced_ = length_ > 0;
+    outcome_ = Outcome::Body;
+    return true;
+}
+
+bool Transfer::body(const char* data, size_t size) {
+    if (outcome_ != Outcome::Body) return false;
+    block_.append(data, size);
+    size_t taken = 0;
+    for (;;) {
+        // A block is 4096 bytes, or what is left of an announced length.
+        const int64_t left = length_ - stored_;
+        const size_t blockSize = static_cast<size_t>(announced_ ? std::min(left, kDownloadBlock) : kDownloadBlock);
+        if (blockSize == 0 || block_.size() - taken < blockSize) break;
+        if (!writeBlock(block_.data() + taken, blockSize)) return false;
+        taken += blockSize;
+    }
+    block_.erase(0, taken);
+    return true;
+}
+
+// Writes one block, clicks, and answers a key the user pressed meanwhile.
+bool Transfer::writeBlock(const char* data, size_t size) {
+    if (std::fwrite(data, 1, size, file_.get()) != size) {
+        fail("Erro ao gravar o arquivo.");
+        return false;
+    }
+    stored_ += static_cast<int64_t>(size);
+    if (clicks_ && hooks_.tick) hooks_.tick();
+    if (!hooks_.nextKey) return true;
+    const std::optional<int> key = hooks_.nextKey();
+    return !key || answerKey(*key);
+}
+
+bool Transfer::answerKey(int key) {
+    if (key == kDownloadKeyEnter) {
+        std::fflush(file_.get());
+        const int64_t total = announced_ ? length_ + startOffset_ : 0;
+        if (hooks_.speak) hooks_.speak(progressReport(startOffset_ + stored_, total, request_.spokenName.empty() ? request_.file : request_.spokenName, hooks_.decimalSeparator));
+    } else if (key == kDownloadKeySpace) {
+        clicks_ = !clicks_;
+    } else if (key == kDownloadKeyEscape) {
+        if (hooks_.sayLine) hooks_.sayLine(kAskStop);
+        const std::string answer = hooks_.readKeyEcho ? hooks_.readKeyEcho() : "";
+        if (answer.size() == 1 && std::toupper(static_cast<unsigned char>(answer[0])) == 'S') {
+            if (hooks_.sayLine) hooks_.sayLine(kStopped);
+            outcome_ = Outcome::Stopped;
+            return false;
+        }
+    }
+    return true;
+}
+
+DownloadResult Transfer::run() {
+    if (request_.url.empty() || request_.file.empty()) {
+        fail("Erro: endere\xE7o ou arquivo vazio.");
+        return {false, failure_};
+    }
+    CurlHandle curl = newHandle();
+    if (!curl) return {false, "curl"};
+    commonOptions(curl.get(), request_, request_.url);
+
+    std::error_code error;
+    resumable_ = std::filesystem::is_regular_file(request_.file, error);
+    std::string range;
+    if (resumable_) {
+        startOffset_ = static_cast<int64_t>(std::filesystem::file_size(request_.file, error));
+        if (error) startOffset_ = 0;
+        range = std::to_string(startOffset_) + "-";
+        curl_easy_setopt(curl.get(), CURLOPT_RANGE, range.c_str());
+    }
+    HeaderList headers;
+    for (const char* line : {"Accept: */*", "Accept-Encoding: identity", "Connection: Close"})
+        headers.reset(curl_slist_append(headers.release(), line));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_MAXREDIRS, request_.maxRedirects);
+    curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+
+    waitStart_ = Clock::now();
+    const CURLcode code = curl_easy_perform(curl.get());
+
+    // The bytes that arrived after the last whole block are kept too, so that a transfer cut
+    // short resumes from exactly what was stored.
+    if (outcome_ == Outcome::Body && !block_.empty() && file_) {
+        if (std::fwrite(block_.data(), 1, block_.size(), file_.get()) != block_.size()) {
+            file_.reset();
+            fail("Erro ao gravar o arquivo.");
+        }
+        block_.clear();
+    }
+    file_.reset();
+
+    switch (outcome_) {
+    case Outcome::TextPage: {
+        char* effective = nullptr;
+        curl_easy_getinfo(curl.get(), CURLINFO_EFFECTIVE_URL, &effective);
+        return fetchTextPage(effective ? effective : request_.url);
+    }
+    case Outcome::Stopped: return {!announced_, announced_ ? "stopped" : ""};
+    case Outcome::Failed: return {false, failure_};
+    case Outcome::TimedOut: fail(curlFailureText(CURLE_OPERATION_TIMEDOUT)); return {false, failure_};
+    default: break;
+    }
+    if (code != CURLE_OK) {
+        fail(curlFailureText(code));
+        return {false, curl_easy_strerror(code)};
+    }
+    if (outcome_ != Outcome::Body) {
+        fail("Erro de conexao");
+        return {false, failure_};
+    }
+    return {true, ""};
+}
+
+size_t collectText(char* data, size_t size, size_t count, void* text) {
+    static_cast<std::string*>(text)->append(data, size * count);
+    return size * count;
+}
+
+// Fetches the page again with a browser's headers and stores it as text, line by line with
+// CR LF, and one more empty line. It counts as done whatever it stores.
+DownloadResult Transfer::fetchTextPage(const std::string& url) {
+    CurlHandle curl = newHandle();
+    if (!curl) return {true, ""};
+    commonOptions(curl.get(), request_, url);
+    HeaderList headers;
+    for (const char* line : {"Connection: close", "Accept-Language: pt-br", "UA-CPU: x86"})
+        headers.reset(curl_slist_append(headers.release(), line));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    std::string page;
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &collectText);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &page);
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, request_.headerTimeoutMs);
+    const CURLcode code = curl_easy_perform(curl.get());
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status == 0) {
+        if (hooks_.sayLine) hooks_.sayLine(curlFailureText(code));
+        return {true, ""};
+    }
+    FileHandle file(std::fopen(request_.file.c_str(), "wb"));
+    if (!file) {
+        fail("Erro ao gravar o arquivo.");
+        return {false, failure_};
+    }
+    std::string text;
+    size_t start = 0;
+    while (start < page.size()) {
+        size_t end = page.find('\n', start);
+        if (end == std::string::npos) end = page.size();
+        std::string line = page.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        text += line + "\r\n";
+        start = end + 1;
+    }
+    text += "\r\n";
+    if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size()) {
+        fail("Erro ao gravar o arquivo.");
+        return {false, failure_};
+    }
+    return {true, ""};
+}
+
+}  // namespace
+
+DownloadResult download(const DownloadRequest& request, const DownloadHooks& hooks) {
+    Transfer transfer(request, hooks);
+    return transfer.run();
+}
+
+}  // namespace oralix
