@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/little_endian.h"
 #include "base/scope_guard.h"
 #include "base/text.h"
 #include "base/wave_file.h"
@@ -110,14 +111,8 @@ bool FrontEnd::readReady(std::string& block) {
         if (n < 0) return false;
         if (n == 0) return true;
         size_t count = std::min(static_cast<size_t>(n), readBuffer_.size());
-        // Little-endian bytes, written in place (a sample at a time through push_back cost a
-        // sixth of the whole voice's time).
-        std::string bytes(count * 2, '\0');
-        for (size_t i = 0; i < count; ++i) {
-            auto v = static_cast<uint16_t>(readBuffer_[i]);
-            bytes[2 * i] = static_cast<char>(v & 0xFF);
-            bytes[2 * i + 1] = static_cast<char>(v >> 8);
-        }
+        std::string bytes;
+        appendLe16Samples(bytes, readBuffer_.data(), count);
         // A read may bring more than a block holds: it goes in block-sized pieces.
         for (size_t at = 0; at < bytes.size(); at += kBlockBytes) {
             size_t piece = std::min(kBlockBytes, bytes.size() - at);

@@ -116,7 +116,7 @@ bool EspeakServer::play(std::unique_lock<std::mutex>& hold, uint64_t generation,
         if (quit_ || generation != generation_) return false;  // silenced: stop here
         size_t n = std::min(count, perBlock);
         block_.clear();
-        for (size_t i = 0; i < n; ++i) appendLe16(block_, static_cast<uint16_t>(samples[i]));
+        appendLe16Samples(block_, samples, n);
         output_.write(reinterpret_cast<const uint8_t*>(block_.data()), block_.size());
         samples += n;
         count -= n;
