@@ -1,6 +1,7 @@
 #include "engine/download_command.h"
 
 #include "engine/file_commands.h"
+#include "engine/network_settings.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 #include "net/http_download.h"
@@ -25,6 +26,7 @@ bool cmdTrazDaRede(System& sys, std::string_view rest, int) {
     request.agent = agent;
     request.cookie = cookie;
     request.clicks = mode == "1";
+    request.caFile = extraCertificatesFile(sys);
 
     DownloadHooks hooks;
     hooks.sayLine = [&sys](const std::string& line) { sys.speech.speakWriteLine(line); };

@@ -18,7 +18,7 @@ struct DownloadRequest {
     std::string agent;   // the User-Agent text
     std::string cookie;  // sent only when not empty
     bool clicks = false; // a click after every block written
-    // Certificates trusted for HTTPS besides none other: empty for the system's own.
+    // A file of certificates (PEM) trusted for HTTPS besides the system's own; empty for none.
     std::string caFile;
     long maxRedirects = 20;
     // Limits for connecting and for the status and header lines of each response.
