@@ -192,14 +192,16 @@ int TcpNet::tcpListen(int port) {
 int TcpNet::tcpAccept(int listening, const std::function<bool()>& shouldStop) {
     if (listening < 0) return -1;
     for (;;) {
-        bool ready = waitFor(listening, POLLIN, int64_t{pollStepMs} * 1000);
-        pump();
-        if (ready) {
+        if (waitFor(listening, POLLIN, readinessWaitUs_)) {
             int fd = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) return fd;
             if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) return -1;
         }
         if (shouldStop && shouldStop()) return -1;
+        // The wait between polls is the caller's pause (the console's delay), as in every other
+        // network wait: the window stays alive, keys are queued, and time moves on by the
+        // caller's clock, so a key that comes after a while can end the wait.
+        pause(pollStepMs);
     }
 }
 

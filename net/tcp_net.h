@@ -81,8 +81,8 @@ public:
     int tcpConnectSsl(std::string_view host, int port);
     // A listening socket on every local address and the port (0 = any free port), or -1.
     int tcpListen(int port);
-    // Waits for one client in polls of 100 ms; gives -1 when shouldStop answers true (a key,
-    // Ctrl+Break, the window closing) or accepting fails.
+    // Waits for one client in polls with pauses of 100 ms between them; gives -1 when
+    // shouldStop answers true (a key, Ctrl+Break, the window closing) or accepting fails.
     int tcpAccept(int listening, const std::function<bool()>& shouldStop);
     // Closes the socket (when 0 or more); closing the SSL socket ends the SSL state.
     void tcpClose(int socket);

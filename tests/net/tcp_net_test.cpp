@@ -117,6 +117,8 @@ TEST_F(NetLoopbackFixture, AcceptEndsWhenToldToStop) {
     int asked = 0;
     EXPECT_EQ(net.tcpAccept(listening, [&] { return ++asked == 3; }), -1);
     EXPECT_EQ(asked, 3);
+    // Between the polls the wait is the caller's pause, whose clock decides when a key is due.
+    EXPECT_EQ(pauses, 2);
     EXPECT_EQ(net.tcpAccept(-1, [] { return false; }), -1);
 }
 

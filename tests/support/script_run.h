@@ -2,6 +2,7 @@
 // script, captured console output and a captured speech log.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ public:
     void write(std::string_view text) override { text_.append(text); }
     void flush() override {}
     std::string text_;
+};
+
+// The manual clock of a run. A test may hook its pauses: tests that run two interpreters against
+// each other hold one back there until the other has had its turn (tests/support/script_peers.h).
+class RunClock : public ManualClock {
+public:
+    using ManualClock::ManualClock;
+    void sleepMs(int64_t ms) override {
+        ManualClock::sleepMs(ms);
+        if (afterSleep) afterSleep();
+    }
+    std::function<void()> afterSleep;
 };
 
 struct ScriptResult {
@@ -66,13 +79,15 @@ public:
     std::vector<std::string> spoken() const;
 
     ManualClock& clock() { return clock_; }
+    // Called after every pause of the run's clock (the console's delays), on the run's thread.
+    void setAfterPause(std::function<void()> hook) { clock_.afterSleep = std::move(hook); }
     System& sys() { return *sys_; }
     Interpreter& interp() { return sys_->interp; }
 
 private:
     void storeScript(std::string_view script);
 
-    ManualClock clock_;
+    RunClock clock_;
     std::unique_ptr<Files> files_;
     CapturedOutput output_;
     std::unique_ptr<ScriptedKeyInput> keys_;
