@@ -130,6 +130,8 @@ bool cmdAbre(System& sys, std::string_view rest, int) {
 
 bool cmdFecha(System& sys, std::string_view rest, int) {
     int channel = readChannel(rest);
+    // Closing a connection ends the SSL mode of CONECTA SSL.
+    if (channel >= 0 && sys.interp.channels.kind(channel) == Channels::Kind::Network) sys.interp.network.sslMode = false;
     if (channel < 0 || !sys.interp.channels.close(channel)) {
         sys.speech.speakWriteLine(kCloseError);
         return fail(sys, channel < 0 ? kBadChannel : "o arquivo n\xE3o p\xF4" "de ser fechado");

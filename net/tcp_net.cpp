@@ -53,6 +53,26 @@ void setBlocking(int fd, bool blocking) {
     fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
+// An address as text: dotted for IPv4 and for an IPv4 address mapped into IPv6, else IPv6 text.
+std::optional<std::string> addressText(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
+        if (inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text) == nullptr) return std::nullopt;
+        return std::string(text);
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
+        if (IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
+            if (inet_ntop(AF_INET, ipv6.sin6_addr.s6_addr + 12, text, sizeof text) == nullptr) return std::nullopt;
+        } else if (inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text) == nullptr) {
+            return std::nullopt;
+        }
+        return std::string(text);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int readinessWaitFrom(const std::optional<std::string>& setting) {
@@ -218,6 +238,20 @@ int TcpNet::localPort(int socket) {
     if (local.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
     if (local.ss_family == AF_INET6) return ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port);
     return -1;
+}
+
+std::optional<std::string> TcpNet::localAddressText(int socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (socket < 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return std::nullopt;
+    return addressText(address);
+}
+
+std::optional<std::string> TcpNet::remoteAddressText(int socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (socket < 0 || getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return std::nullopt;
+    return addressText(address);
 }
 
 bool TcpNet::netReadable(int socket) {
