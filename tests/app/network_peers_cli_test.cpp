@@ -45,7 +45,7 @@ protected:
         return "(" + command + who + ".txt >" + who + ".out 2>" + who + ".err </dev/null; echo $? >" + who + ".rc)";
     }
     void shell(const std::string& command) const {
-        const std::string line = "cd '" + dir_.string() + "' && " + command;
+        const std::string line = "cd '" + dir_.string() + "' && { " + command + "; }";
         ASSERT_EQ(std::system(line.c_str()), 0) << line;
     }
 
