@@ -141,6 +141,7 @@ TEST_F(NetworkPeers, APeerLeavingMidLineGivesThePartThenNoLineAndWritesStopBeing
                 "checa p\n"
                 "le #1 b\n"
                 "checa q\n"
+                "observa #1 o\n"
                 // Writing to a peer that has gone: the first bytes may still leave this
                 // machine, then the status says they were not sent. The script goes on.
                 "seja u 1\n"
@@ -163,6 +164,8 @@ TEST_F(NetworkPeers, APeerLeavingMidLineGivesThePartThenNoLineAndWritesStopBeing
     EXPECT_EQ(server.var("p"), "0");
     EXPECT_EQ(server.var("b"), "");
     EXPECT_EQ(server.var("q"), "1");
+    // The connection's end is news to OBSERVA too: a script that then reads learns of it by the status.
+    EXPECT_EQ(server.var("o"), "1");
     EXPECT_EQ(server.var("u"), "0") << "writes to a peer that left kept reporting success";
     EXPECT_EQ(server.output(), "continua\r\n");
 }
@@ -209,13 +212,17 @@ TEST_F(NetworkPeerFailures, QuietConectaGivesZeroConnectedOneNoConnectionTwoBadP
                              "checa c\n"
                              "conecta #3 \"127.0.0.1\" " + busy + " &\n" +
                              "checa d\n"
-                             "ip remoto #3 e\n");
+                             "ip remoto #3 e\n"
+                             // Ports are 16-bit: the bits above are dropped.
+                             "conecta #4 \"127.0.0.1\" (" + busy + " + 65536) &\n" +
+                             "checa f\n");
     EXPECT_EQ(res.outcome, Outcome::NormalEnd) << "stopped on line " << res.line << ": " << res.cause;
     EXPECT_EQ(r.var("a"), "1");
     EXPECT_EQ(r.var("b"), "2");
     EXPECT_EQ(r.var("c"), "1") << "a missing port is no connection";
     EXPECT_EQ(r.var("d"), "0");
     EXPECT_EQ(r.var("e"), "127.0.0.1");
+    EXPECT_EQ(r.var("f"), "0");
     EXPECT_TRUE(r.spoken().empty()) << "the quiet form said: " << r.spoken().front();
 }
 
