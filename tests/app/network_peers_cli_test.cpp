@@ -40,7 +40,7 @@ protected:
     // minute at most: a wait that never ends shows as a failed test, not a hung suite.
     std::string roteirix(const std::string& who, const std::string& keys = "") const {
         std::string command = "ORALIX_HOME='" + (dir_ / who).string() + "' timeout 60 '" + ORALIX_BIN_DIR +
-                              "/roteirix' --headless --speech-log " + who + ".fala ";
+                              "/roteirix' --headless --audio none --speech-log " + who + ".fala ";
         if (!keys.empty()) command += "--keys '" + keys + "' ";
         return "(" + command + who + ".txt >" + who + ".out 2>" + who + ".err </dev/null; echo $? >" + who + ".rc)";
     }
