@@ -47,7 +47,7 @@ protected:
         auto [atServer, atClient] = peers.run(serverScript, clientScript);
         EXPECT_EQ(atServer.outcome, Outcome::NormalEnd) << "server stopped on line " << atServer.line << ": " << atServer.cause;
         EXPECT_EQ(atClient.outcome, Outcome::NormalEnd) << "client stopped on line " << atClient.line << ": " << atClient.cause;
-        EXPECT_EQ(peers.stalls(), 0) << "a run waited outside the console's delay";
+        EXPECT_FALSE(peers.stalled()) << "a run waited outside the console's delay";
         EXPECT_EQ(client.var("s"), "0") << "the client never connected";
     }
 

@@ -9,8 +9,9 @@
 // threads were scheduled.
 //
 // A pause that waits on the other run for longer than a generous wall-clock guard gives up and
-// is counted as a stall: the other run was blocked somewhere that does not go through the
-// console's delay (where a user's keys would not be seen either).
+// marks a stall: the other run was blocked somewhere that does not go through the
+// console's delay (where a user's keys would not be seen either). From then on the runs are no
+// longer held back.
 #pragma once
 
 #include <array>
@@ -77,10 +78,10 @@ public:
         return {results[0], results[1]};
     }
 
-    // How many pauses gave up waiting on the other run.
-    int stalls() const {
+    // True when a pause gave up waiting on the other run.
+    bool stalled() const {
         std::lock_guard lock(mutex_);
-        return stalls_;
+        return stalled_;
     }
 
 private:
@@ -91,8 +92,10 @@ private:
         changed_.notify_all();
         // Each pause waits for the other's next one: two runs that both wait take turns, and a
         // run that goes on working holds the other back until it waits too.
+        // After a stall the runs go on unchecked, so that the test ends soon and fails.
         const uint64_t seen = pauses_[other];
-        if (!changed_.wait_for(lock, kStallGuard, [&] { return ended_[other] || pauses_[other] != seen; })) ++stalls_;
+        if (!stalled_ && !changed_.wait_for(lock, kStallGuard, [&] { return ended_[other] || pauses_[other] != seen; }))
+            stalled_ = true;
     }
 
     std::array<ScriptRun*, 2> runs_;
@@ -100,7 +103,7 @@ private:
     std::condition_variable changed_;
     std::array<uint64_t, 2> pauses_{};
     std::array<bool, 2> ended_{};
-    int stalls_ = 0;
+    bool stalled_ = false;
 };
 
 }  // namespace oralix::testing
