@@ -9,9 +9,8 @@
 // threads were scheduled.
 //
 // A pause that waits on the other run for longer than a generous wall-clock guard gives up and
-// marks a stall: the other run was blocked somewhere that does not go through the
-// console's delay (where a user's keys would not be seen either). From then on the runs are no
-// longer held back.
+// marks a stall: the other run was blocked somewhere that does not go through the console's
+// delay (where a user's keys would not be seen either). From then on neither is held back.
 #pragma once
 
 #include <array>
