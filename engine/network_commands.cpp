@@ -99,9 +99,10 @@ bool cmdConecta(System& sys, std::string_view rest, int) {
 }
 
 // ativassl #n: the channel's connection is replaced by an SSL connection to the latest CONECTA's
-// host and port. The earlier connection is closed and the channel's line reader reads the new
-// one. When the SSL connection fails, "Erro de conexao" is said and the channel keeps no
-// connection (what is written to it is not sent, nothing is read from it).
+// host and port, and the channel's line reader reads the new one. The earlier connection is
+// closed first, so that a server serving one client at a time can take the new one. When the
+// SSL connection fails, "Erro de conexao" is said and the channel keeps no connection (what is
+// written to it is not sent, nothing is read from it).
 bool cmdAtivassl(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     const int channel = readChannel(rest);
@@ -109,6 +110,7 @@ bool cmdAtivassl(System& sys, std::string_view rest, int) {
     if (in.channels.kind(channel) != Channels::Kind::Network)
         return fail(sys, "nenhuma conex\xE3o no canal #", decimal(channel));
     const NetworkCommandState& last = in.network;
+    in.channels.close(channel);
     const int socket = sys.net.tcpConnectSsl(last.host, last.port);
     in.channels.openConnection(channel, socket, socket >= 0 ? sys.net.readerCreate(socket) : nullptr);
     if (socket < 0) sys.speech.speakWriteLine(kConnectionError);
