@@ -351,6 +351,18 @@ TEST(NetworkCommandPeers, AKeyEndsTheServeWaitAndIsTaken) {
     EXPECT_EQ(r.sys().console.nextKey(), 'b') << "only the key that ended the wait is taken";
 }
 
+TEST(NetworkCommandPeers, CtrlBreakDuringServeEndsTheProgramAndGivesThePortBack) {
+    const int port = ncFreePort();
+    ScriptRun r;
+    r.setKeys("{wait 0}{Ctrl+Break}");
+    EXPECT_TRUE(r.run("serve #1 " + ncText(port) + "\nseja x 1").consoleClosed);
+    EXPECT_EQ(r.var("x"), "");
+    TcpNet net{NetHooks{}};
+    const int listening = net.tcpListen(port);
+    EXPECT_GE(listening, 0) << "the port is free again";
+    net.tcpClose(listening);
+}
+
 // ---- SSL ----
 
 class NetworkCommandSsl : public ::testing::Test {
