@@ -11,6 +11,9 @@ namespace oralix {
 
 struct NetReader;
 
+// The reason a command gives when its channel operand is missing or is not #0-#9.
+inline constexpr std::string_view kChannelMissing = "falta o canal, de #0 a #9";
+
 // The reason a command gives for a channel (0-9) with nothing open on it.
 inline std::string channelNotOpen(int channel) {
     return "nenhum arquivo aberto no canal #" + std::string(1, static_cast<char>('0' + channel));

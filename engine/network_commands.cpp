@@ -1,3 +1,6 @@
+// INTERNET, CONECTA, ATIVASSL, SERVE, OBSERVA, IP and HTTP. Connections are made through the
+// system's TcpNet and kept on the channel table; their messages are said with speakWriteLine and
+// every failure also gives its cause.
 #include "engine/network_commands.h"
 
 #include "base/text.h"
@@ -10,7 +13,6 @@ namespace {
 
 constexpr std::string_view kConnectionError = "Erro de conexao";
 constexpr std::string_view kPortError = "Erro na porta TCP/IP";
-constexpr std::string_view kBadChannel = "falta o canal, de #0 a #9";
 constexpr std::string_view kNoPort = "falta a porta";
 constexpr std::string_view kNotANumber = "a porta n\xE3o \xE9 um n\xFAmero inteiro: ";
 constexpr std::string_view kKeyEndedWait = "uma tecla encerrou a espera por um cliente";
@@ -72,7 +74,7 @@ bool cmdConecta(System& sys, std::string_view rest, int) {
     };
 
     const int channel = readChannel(rest);
-    if (channel < 0) return connectionFailed(kBadChannel);
+    if (channel < 0) return connectionFailed(kChannelMissing);
     if (rest.empty()) return connectionFailed("falta o endere\xE7o");
     std::string host, portText;
     if (!readValue(in, rest, host)) return connectionFailed("endere\xE7o ileg\xEDvel");
@@ -99,16 +101,18 @@ bool cmdConecta(System& sys, std::string_view rest, int) {
 }
 
 // ativassl #n: the channel's connection is replaced by an SSL connection to the latest CONECTA's
-// host and port. The earlier connection is closed and the channel's line reader reads the new
-// one. When the SSL connection fails, "Erro de conexao" is said and the channel keeps no
-// connection (what is written to it is not sent, nothing is read from it).
+// host and port, and the channel's line reader reads the new one. The earlier connection is
+// closed first, so that a server serving one client at a time can take the new one. When the
+// SSL connection fails, "Erro de conexao" is said and the channel keeps no connection (what is
+// written to it is not sent, nothing is read from it).
 bool cmdAtivassl(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     const int channel = readChannel(rest);
-    if (channel < 0) return fail(sys, kBadChannel);
+    if (channel < 0) return fail(sys, kChannelMissing);
     if (in.channels.kind(channel) != Channels::Kind::Network)
         return fail(sys, "nenhuma conex\xE3o no canal #", decimal(channel));
     const NetworkCommandState& last = in.network;
+    in.channels.close(channel);
     const int socket = sys.net.tcpConnectSsl(last.host, last.port);
     in.channels.openConnection(channel, socket, socket >= 0 ? sys.net.readerCreate(socket) : nullptr);
     if (socket < 0) sys.speech.speakWriteLine(kConnectionError);
@@ -120,7 +124,7 @@ bool cmdAtivassl(System& sys, std::string_view rest, int) {
 bool cmdServe(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     const int channel = readChannel(rest);
-    if (channel < 0) return sayAndFail(sys, kConnectionError, kBadChannel);
+    if (channel < 0) return sayAndFail(sys, kConnectionError, kChannelMissing);
     if (rest.empty()) return sayAndFail(sys, kConnectionError, kNoPort);
     std::string portText;
     if (!readValue(in, rest, portText)) return sayAndFail(sys, kConnectionError, kNoPort);
@@ -186,7 +190,7 @@ bool cmdIp(System& sys, std::string_view rest, int) {
         return fail(sys, "use IP LOCAL ou IP REMOTO");
     }
     const int channel = readChannel(rest);
-    if (channel < 0) return fail(sys, kBadChannel);
+    if (channel < 0) return fail(sys, kChannelMissing);
     const int slot = readVariable(in, rest);
     if (slot < 0) return false;
     const int socket = in.channels.socket(channel);

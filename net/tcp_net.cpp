@@ -383,7 +383,7 @@ bool TcpNet::sslStart(int socket, std::string_view host) {
     } else if (ready) {
         ready = SSL_set_tlsext_host_name(ssl_, name.c_str()) == 1 && SSL_set1_host(ssl_, name.c_str()) == 1;
     }
-    if (ready && SSL_connect(ssl_) > 0) {
+    if (ready && handshake(socket)) {
         sslSocket_ = socket;
         sslActive_ = true;
         return true;
@@ -393,6 +393,26 @@ bool TcpNet::sslStart(int socket, std::string_view host) {
     if (lastSslFailure_.empty()) lastSslFailure_ = "falha no handshake";
     sslStop();
     return false;
+}
+
+bool TcpNet::handshake(int socket) {
+    // The handshake runs in short polls, so the window stays alive and a peer that never answers
+    // (one that does not speak TLS) ends in a failure after connectLimitMs of silence.
+    setBlocking(socket, false);
+    bool done = false;
+    for (int idleMs = 0; idleMs < connectLimitMs;) {
+        int result = SSL_connect(ssl_);
+        if (result > 0) {
+            done = true;
+            break;
+        }
+        int error = SSL_get_error(ssl_, result);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) break;
+        if (!waitFor(socket, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, int64_t{pollStepMs} * 1000)) idleMs += pollStepMs;
+        pump();
+    }
+    setBlocking(socket, true);
+    return done;
 }
 
 void TcpNet::sslStop() {

@@ -126,6 +126,7 @@ public:
 
 private:
     bool sslSetUp();
+    bool handshake(int socket);
     int sslRead(char* buffer, int size);
     int sslWrite(const char* bytes, int length);
     void pause(int ms);
