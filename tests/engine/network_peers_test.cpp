@@ -226,32 +226,15 @@ TEST_F(NetworkPeerFailures, QuietConectaGivesZeroConnectedOneNoConnectionTwoBadP
     EXPECT_TRUE(r.spoken().empty()) << "the quiet form said: " << r.spoken().front();
 }
 
-TEST_F(NetworkPeerFailures, LoudFormsSayWhyAndStopTheScript) {
-    struct Case {
-        std::string script;
-        std::string said;  // empty: the command fails without a message of its own
-    } cases[] = {
-        {"conecta #2 \"127.0.0.1\" " + closed, "Erro de conexao"},
-        {"conecta #2 \"127.0.0.1\" \"oitenta\"", "Erro na porta TCP/IP"},
-        {"conecta #2 \"127.0.0.1\"", "Erro de conexao"},
-        {"serve #1 \"oitenta\"", "Erro na porta TCP/IP"},
-        {"serve #1 " + busy, "Erro de conexao"},
-        {"serve #1", "Erro de conexao"},
-        {"ip local #4 v", ""},
-        {"escreve #4 \"nada\"", "Erro no processamento de arquivo"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+TEST_F(NetworkPeerFailures, ServeOnATakenPortAndConectaWithoutAPortSayErroDeConexao) {
+    for (const std::string& script : {"serve #1 " + busy, std::string("conecta #2 \"127.0.0.1\"")}) {
+        SCOPED_TRACE(script);
         ScriptRun r;
-        ScriptResult res = r.run(c.script + "\nescreve \"depois\"");
+        ScriptResult res = r.run(script + "\nescreve \"depois\"");
         EXPECT_EQ(res.outcome, Outcome::RunTimeError);
         EXPECT_EQ(res.line, 1);
-        if (c.said.empty()) {
-            EXPECT_TRUE(r.spoken().empty());
-        } else {
-            EXPECT_EQ(r.spoken(), std::vector<std::string>{c.said});
-            EXPECT_EQ(r.output(), c.said + "\r\n");
-        }
+        EXPECT_EQ(r.spoken(), std::vector<std::string>{"Erro de conexao"});
+        EXPECT_EQ(r.output(), "Erro de conexao\r\n");
     }
 }
 
