@@ -3,15 +3,13 @@
 // and lines go both ways. What each user hears is in its speech log.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/support/script_peers.h"
+#include "tests/support/free_tcp_port.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/tcp_net.h"
+#include "tests/support/free_tcp_port.h"
 #include "tests/support/script_peers.h"
 #include "tests/support/script_run.h"
 

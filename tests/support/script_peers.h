@@ -19,25 +19,15 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
 
-#include "net/tcp_net.h"
 #include "tests/support/script_run.h"
 
 namespace oralix::testing {
-
-// A TCP port that is free on this machine now: bound to port 0, read back and released.
-inline int freeTcpPort() {
-    TcpNet net{NetHooks{}};
-    const int listening = net.tcpListen(0);
-    const int port = TcpNet::localPort(listening);
-    net.tcpClose(listening);
-    if (port <= 0) throw std::runtime_error("no free TCP port");
-    return port;
-}
 
 class ScriptPeers {
 public:
