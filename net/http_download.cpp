@@ -1,6 +1,8 @@
 #include "net/http_download.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +23,8 @@ const char* const kNotFound = "Erro http404: P\xE1gina n\xE3o encontrada.";
 const char* const kResuming = "Retomando download";
 const char* const kAskStop = "Deseja parar o download?";
 const char* const kStopped = "O download foi interrompido.";
+const char* const kTrustUnreadable = "Erro: arquivo de certificados confi\xE1veis ileg\xEDvel.";
+const char* const kTrustUnsupported = "Erro: a biblioteca de rede n\xE3o aceita certificados confi\xE1veis extras.";
 
 using Clock = std::chrono::steady_clock;
 
@@ -55,19 +59,6 @@ std::string trimmed(std::string text) {
     size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
     return text.substr(start);
-}
-
-// The options both requests of a download share: protocols, limits, certificates.
-void commonOptions(CURL* curl, const DownloadRequest& request, const std::string& url) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
-    if (!request.cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookie.c_str());
-    if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
 }
 
 // The words the user hears for a transfer curl ended with an error.
@@ -112,6 +103,18 @@ private:
         return 1;
     }
 
+    // Curl's TLS set-up, after it loaded the system's certificates: the extra ones join them.
+    static CURLcode onSslContext(CURL*, void* context, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(context), transfer->request_.caFile.c_str(), nullptr) == 1)
+            return CURLE_OK;
+        ERR_clear_error();
+        transfer->trustUnreadable_ = true;
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+
+    bool commonOptions(CURL* curl, const std::string& url);
+    std::string failureText(CURLcode code) const { return trustUnreadable_ ? kTrustUnreadable : curlFailureText(code); }
     bool header(std::string line);
     bool headersEnded();
     bool body(const char* data, size_t size);
@@ -129,6 +132,7 @@ private:
     bool clicks_ = false;
     int64_t startOffset_ = 0;
     bool resumable_ = false;
+    bool trustUnreadable_ = false;  // the file of extra certificates could not be read
     Clock::time_point waitStart_ = Clock::now();
 
     // The response being read (reset by every status line, so a redirect starts afresh).
@@ -144,6 +148,33 @@ private:
     bool announced_ = true;
     int64_t stored_ = 0;  // bytes of this response written to the file
 };
+
+// The options both requests of a download share: protocols, limits, certificates. False (and
+// the failure spoken) when the extra certificates cannot be handed to curl's TLS library.
+bool Transfer::commonOptions(CURL* curl, const std::string& url) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request_.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, request_.agent.c_str());
+    if (!request_.cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request_.cookie.c_str());
+    if (!request_.systemCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request_.systemCaFile.c_str());
+    if (request_.caFile.empty()) return true;
+    // The extra certificates go into the OpenSSL store curl has filled with the system's own
+    // (naming them as curl's CA file would replace the system's). A store kept between
+    // connections would carry them over, so each connection builds its own.
+    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+    if (version == nullptr || version->ssl_version == nullptr || !curlTlsIsOurOpenSsl(version->ssl_version) ||
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &Transfer::onSslContext) != CURLE_OK ||
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this) != CURLE_OK) {
+        fail(kTrustUnsupported);
+        return false;
+    }
+    curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    return true;
+}
 
 bool Transfer::header(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -265,7 +296,7 @@ DownloadResult Transfer::run() {
     }
     CurlHandle curl = newHandle();
     if (!curl) return {false, "curl"};
-    commonOptions(curl.get(), request_, request_.url);
+    if (!commonOptions(curl.get(), request_.url)) return {false, failure_};
 
     std::error_code error;
     resumable_ = std::filesystem::is_regular_file(request_.file, error);
@@ -317,7 +348,7 @@ DownloadResult Transfer::run() {
     default: break;
     }
     if (code != CURLE_OK) {
-        fail(curlFailureText(code));
+        fail(failureText(code));
         return {false, curl_easy_strerror(code)};
     }
     if (outcome_ != Outcome::Body) {
@@ -337,7 +368,7 @@ size_t collectText(char* data, size_t size, size_t count, void* text) {
 DownloadResult Transfer::fetchTextPage(const std::string& url) {
     CurlHandle curl = newHandle();
     if (!curl) return {true, ""};
-    commonOptions(curl.get(), request_, url);
+    if (!commonOptions(curl.get(), url)) return {false, failure_};
     HeaderList headers;
     for (const char* line : {"Connection: close", "Accept-Language: pt-br", "UA-CPU: x86"})
         headers.reset(curl_slist_append(headers.release(), line));
@@ -350,7 +381,7 @@ DownloadResult Transfer::fetchTextPage(const std::string& url) {
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status == 0) {
-        if (hooks_.sayLine) hooks_.sayLine(curlFailureText(code));
+        if (hooks_.sayLine) hooks_.sayLine(failureText(code));
         return {true, ""};
     }
     FileHandle file(std::fopen(request_.file.c_str(), "wb"));
@@ -377,6 +408,19 @@ DownloadResult Transfer::fetchTextPage(const std::string& url) {
 }
 
 }  // namespace
+
+bool curlTlsIsOurOpenSsl(std::string_view curlSslVersion) {
+    // Several TLS libraries are listed with the inactive ones in parentheses.
+    size_t start = 0;
+    while (start < curlSslVersion.size()) {
+        size_t end = curlSslVersion.find(' ', start);
+        if (end == std::string_view::npos) end = curlSslVersion.size();
+        const std::string_view name = curlSslVersion.substr(start, end - start);
+        if (!name.empty() && name[0] != '(') return name.starts_with("OpenSSL/" + std::to_string(OPENSSL_VERSION_MAJOR) + ".");
+        start = end + 1;
+    }
+    return false;
+}
 
 DownloadResult download(const DownloadRequest& request, const DownloadHooks& hooks) {
     Transfer transfer(request, hooks);
