@@ -28,6 +28,12 @@ const char* const kTrustUnsupported = "Erro: a biblioteca de rede n\xE3o aceita 
 
 using Clock = std::chrono::steady_clock;
 
+// Room for what curl reads from the socket at once, and for the blocks written before they go to
+// the file: large enough that a fast transfer costs few system calls. A report (Enter) and the
+// end of the download flush the file.
+constexpr long kReceiveBuffer = 256 * 1024;
+constexpr size_t kFileBuffer = 256 * 1024;
+
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -118,6 +124,10 @@ private:
     bool header(std::string line);
     bool headersEnded();
     bool body(const char* data, size_t size);
+    // A block is 4096 bytes, or what is left of an announced length.
+    size_t nextBlockSize() const {
+        return static_cast<size_t>(announced_ ? std::min(length_ - stored_, kDownloadBlock) : kDownloadBlock);
+    }
     bool writeBlock(const char* data, size_t size);
     bool answerKey(int key);
     void fail(const std::string& message) {
@@ -232,6 +242,7 @@ bool Transfer::headersEnded() {
         fail("Erro ao gravar o arquivo.");
         return false;
     }
+    std::setvbuf(file_.get(), nullptr, _IOFBF, kFileBuffer);
     if (length_ == 0 && !startsWithUpper(contentType_, "AUDIO")) {
         outcome_ = Outcome::TextPage;
         return false;
@@ -241,19 +252,27 @@ bool Transfer::headersEnded() {
     return true;
 }
 
+// Writes the whole blocks the bytes complete and keeps the rest for the next piece. Blocks are
+// written from curl's own buffer; only a block split between two pieces is gathered in block_,
+// which therefore always holds less than a block.
 bool Transfer::body(const char* data, size_t size) {
     if (outcome_ != Outcome::Body) return false;
-    block_.append(data, size);
-    size_t taken = 0;
-    for (;;) {
-        // A block is 4096 bytes, or what is left of an announced length.
-        const int64_t left = length_ - stored_;
-        const size_t blockSize = static_cast<size_t>(announced_ ? std::min(left, kDownloadBlock) : kDownloadBlock);
-        if (blockSize == 0 || block_.size() - taken < blockSize) break;
-        if (!writeBlock(block_.data() + taken, blockSize)) return false;
-        taken += blockSize;
+    for (size_t blockSize = nextBlockSize(); blockSize > 0 && block_.size() + size >= blockSize;
+         blockSize = nextBlockSize()) {
+        if (block_.empty()) {
+            if (!writeBlock(data, blockSize)) return false;
+            data += blockSize;
+            size -= blockSize;
+        } else {
+            const size_t taken = blockSize - block_.size();
+            block_.append(data, taken);
+            data += taken;
+            size -= taken;
+            if (!writeBlock(block_.data(), blockSize)) return false;
+            block_.clear();
+        }
     }
-    block_.erase(0, taken);
+    block_.append(data, size);
     return true;
 }
 
@@ -316,6 +335,7 @@ DownloadResult Transfer::run() {
     curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
