@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/progress_report.h"
 
@@ -153,7 +154,8 @@ private:
 
     Outcome outcome_ = Outcome::Pending;
     std::string failure_;
-    FileHandle file_;
+    std::vector<char> fileBuffer_;  // the buffer of file_ (the C library would take only 4096 bytes)
+    FileHandle file_;               // closed before its buffer goes
     std::string block_;
     bool announced_ = true;
     int64_t stored_ = 0;  // bytes of this response written to the file
@@ -242,7 +244,8 @@ bool Transfer::headersEnded() {
         fail("Erro ao gravar o arquivo.");
         return false;
     }
-    std::setvbuf(file_.get(), nullptr, _IOFBF, kFileBuffer);
+    fileBuffer_.resize(kFileBuffer);
+    std::setvbuf(file_.get(), fileBuffer_.data(), _IOFBF, fileBuffer_.size());
     if (length_ == 0 && !startsWithUpper(contentType_, "AUDIO")) {
         outcome_ = Outcome::TextPage;
         return false;

@@ -53,9 +53,14 @@ protected:
         if (request.file.empty()) request.file = file().string();
         DownloadHooks hooks;
         hooks.sayLine = [this](const std::string& line) { lines.push_back(line); };
-        hooks.speak = [this](const std::string& text) { spoken.push_back(text); };
+        hooks.speak = [this](const std::string& text) {
+            spoken.push_back(text);
+            std::error_code error;
+            sizesWhenSpoken.push_back(std::filesystem::file_size(request.file, error));
+        };
         hooks.tick = [this] { ++ticks; };
         hooks.nextKey = [this]() -> std::optional<int> {
+            ++keyTests;
             if (keys.empty()) return std::nullopt;
             const int key = keys.front();
             keys.pop_front();
@@ -71,7 +76,9 @@ protected:
     TempHome home;
     DownloadRequest request = netdlRequest();
     std::vector<std::string> lines, spoken;
+    std::vector<uintmax_t> sizesWhenSpoken;  // the file's size on disk at each report
     int ticks = 0;
+    int keyTests = 0;
     std::deque<int> keys;
     std::string answer;
 };
@@ -181,6 +188,33 @@ TEST_F(NetDownload, ChunkedAudioIsStoredDecoded) {
     });
     ASSERT_TRUE(fetch(server.url("/radio")).ok);
     EXPECT_EQ(stored(), body);
+}
+
+// curl hands over each chunk of a chunked body on its own, so chunks of odd sizes give pieces
+// that split blocks, fill several at once, or fall short of one.
+TEST_F(NetDownload, PiecesOfAnySizeAreWrittenAsWholeBlocksWithAKeyTestEach) {
+    const std::string body = netdlBytes(20200);  // four blocks and 3816 bytes
+    std::string chunked;
+    size_t at = 0;
+    for (size_t size : {1, 4095, 4097, 3000, 9000, 7}) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%zx\r\n", size);
+        chunked += line + body.substr(at, size) + "\r\n";
+        at += size;
+    }
+    chunked += "0\r\n\r\n";
+    LoopbackHttpServer server([&](const std::string&) {
+        return LoopbackAnswer{netdlAnswer("200 OK", "Content-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n", chunked)};
+    });
+    keys = {'x', 'x', kDownloadKeyEnter};
+    ASSERT_TRUE(fetch(server.url("/radio")).ok);
+    EXPECT_EQ(stored(), body);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(keyTests, 4);
+    // The report after the third block tells what is on disk by then.
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0].substr(0, spoken[0].find('.')), "12288 bytes escritos em disco");
+    EXPECT_EQ(sizesWhenSpoken, std::vector<uintmax_t>{3 * 4096});
 }
 
 TEST_F(NetDownload, BodyCutShortFailsKeepsThePartAndIsResumedByTheNextRun) {
