@@ -204,11 +204,12 @@ std::string slurp(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The two fetchers of a file: `roteirix --headless` with TRAZDAREDE, and curl.
-class Fetchers {
+// The programs that fetch a file: `roteirix --headless` with TRAZDAREDE, download() alone, and curl.
+class Programs {
 public:
-    Fetchers(fs::path work, std::string roteirix, std::string curl)
-        : work_(std::move(work)), roteirix_(std::move(roteirix)), curl_(std::move(curl)) {
+    Programs(fs::path work, std::string roteirix, std::string curl)
+        : work_(std::move(work)), roteirix_(std::move(roteirix)), curl_(std::move(curl)),
+          self_(programFolder() + "/download_throughput_bench") {
         environment_ = childEnvironment();
         environment_.push_back("ORALIX_HOME=" + (work_ / "home").string());
         fs::create_directories(work_ / "home");
@@ -218,6 +219,7 @@ public:
     // Where our download lands (the script names it on drive C: of the scratch settings folder).
     fs::path oursFile() const { return work_ / "home" / "drive_c" / "baixado.bin"; }
     fs::path curlFile() const { return work_ / "curl.bin"; }
+    fs::path aloneFile() const { return work_ / "alone.bin"; }
 
     // TRAZDAREDE with clicks off ("0"); the script then writes the result variable.
     ChildRun ours(const std::string& url) {
@@ -238,6 +240,13 @@ public:
         return run;
     }
 
+    // This benchmark as `--fetch URL FILE`, into aloneFile().
+    ChildRun alone(const std::string& url) {
+        std::error_code error;
+        fs::remove(aloneFile(), error);
+        return runChild({self_, "--fetch", url, aloneFile().string()}, work_.string(), environment_, -1);
+    }
+
     // curl -s -o FILE URL, into curlFile().
     ChildRun curl(const std::string& url) {
         std::error_code error;
@@ -251,7 +260,7 @@ public:
 
 private:
     fs::path work_;
-    std::string roteirix_, curl_;
+    std::string roteirix_, curl_, self_;
     std::vector<std::string> environment_;
 };
 
@@ -291,7 +300,7 @@ struct Fetcher {
     std::function<ChildRun(const std::string& url)> fetch;
     fs::path stored;
     Figures large, small, tiny;
-    double startUp = 0;  // median time of fetching the tiny file: start-up, connection, script
+    double startUp = 0;  // the least time of fetching the tiny file: start-up, connection, script
 
     // MB per second, with and without the start-up.
     double rate(int64_t bytes, double seconds) const { return seconds > 0 ? static_cast<double>(bytes) / kMiB / seconds : 0; }
@@ -317,35 +326,33 @@ bool fetchInto(Fetcher& fetcher, const std::string& url, Figures& figures, const
     return same;
 }
 
-// download() of net/http_download.h in this process, with no console: no key ever waits.
-double inProcessSeconds(const std::string& url, const fs::path& file) {
-    std::error_code error;
-    fs::remove(file, error);
+// The benchmark run as `--fetch URL FILE`: download() of net/http_download.h alone, with no
+// console (no key ever waits and testing for one costs nothing). The exit status is 0 when the
+// download succeeded.
+int fetchAlone(const std::string& url, const std::string& file) {
     DownloadRequest request;
     request.url = url;
-    request.file = file.string();
+    request.file = file;
     request.agent = "bench";
     DownloadHooks hooks;
-    hooks.sayLine = [](const std::string& line) { std::printf("  download(): %s\n", line.c_str()); };
+    hooks.sayLine = [](const std::string& line) { std::fprintf(stderr, "download(): %s\n", line.c_str()); };
     hooks.nextKey = []() -> std::optional<int> { return std::nullopt; };
-    const auto start = SteadyClock::now();
-    const DownloadResult result = download(request, hooks);
-    const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
-    fs::remove(file, error);
-    return result.ok ? seconds : 0;
+    return download(request, hooks).ok ? 0 : 1;
 }
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: download_throughput_bench [--reps N] [--size MB] [--small MB] [--roteirix PATH]\n");
+                 "usage: download_throughput_bench [--reps N] [--size MB] [--small MB] [--roteirix PATH] [--curl PATH]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--fetch") return fetchAlone(argv[2], argv[3]);
     int reps = 5;
     int64_t largeMiB = 200, smallMiB = 20;
     std::string roteirix = programFolder() + "/roteirix";
+    std::string curl = ProcessLauncher().findOnPath("curl");
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 >= argc) {
@@ -356,6 +363,7 @@ int main(int argc, char** argv) {
         else if (option == "--size") largeMiB = std::max(1, std::atoi(argv[++i]));
         else if (option == "--small") smallMiB = std::max(1, std::atoi(argv[++i]));
         else if (option == "--roteirix") roteirix = argv[++i];
+        else if (option == "--curl") curl = argv[++i];
         else {
             usage();
             return 2;
@@ -387,10 +395,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string largeUrl = server.url("/large"), smallUrl = server.url("/small"), tinyUrl = server.url("/tiny");
-    Fetchers programs(work, roteirix, ProcessLauncher().findOnPath("curl"));
+    Programs programs(work, roteirix, curl);
     std::vector<Fetcher> fetchers;
     fetchers.emplace_back("ours: roteirix --headless, trazdarede", [&](const std::string& url) { return programs.ours(url); },
                           programs.oursFile());
+    fetchers.emplace_back("ours: download() alone, no console", [&](const std::string& url) { return programs.alone(url); },
+                          programs.aloneFile());
     if (programs.haveCurl()) {
         fetchers.emplace_back("curl -s -o FILE", [&](const std::string& url) { return programs.curl(url); }, programs.curlFile());
         fetchers.emplace_back("curl -s -o /dev/null (the server's pace)",
@@ -401,27 +411,24 @@ int main(int argc, char** argv) {
 
     std::printf("%lld MB of random bytes from a server on loopback, %d runs each (MB = 2^20 bytes)\n\n",
                 static_cast<long long>(largeMiB), reps);
-    bool identical = true;
+    bool fetchedWhole = true;
     // Warm-up: the page cache holds the served files, the programs are loaded once.
     for (Fetcher& fetcher : fetchers) {
         Figures unused;
         fetchInto(fetcher, largeUrl, unused, work / "large.bin");
     }
     // The fetchers take turns, so that a change of the machine's load touches them alike.
-    double inProcessBest = 0;
     for (int i = 0; i < reps; ++i) {
         for (Fetcher& fetcher : fetchers) {
-            identical = fetchInto(fetcher, largeUrl, fetcher.large, work / "large.bin") && identical;
-            identical = fetchInto(fetcher, smallUrl, fetcher.small, work / "small.bin") && identical;
-            identical = fetchInto(fetcher, tinyUrl, fetcher.tiny, work / "tiny.bin") && identical;
+            fetchedWhole = fetchInto(fetcher, largeUrl, fetcher.large, work / "large.bin") && fetchedWhole;
+            fetchedWhole = fetchInto(fetcher, smallUrl, fetcher.small, work / "small.bin") && fetchedWhole;
+            fetchedWhole = fetchInto(fetcher, tinyUrl, fetcher.tiny, work / "tiny.bin") && fetchedWhole;
         }
-        const double seconds = inProcessSeconds(largeUrl, work / "download.bin");
-        if (seconds > 0 && (inProcessBest == 0 || seconds < inProcessBest)) inProcessBest = seconds;
     }
 
     std::printf("%-42s %10s %10s %9s %10s %8s %8s\n", "", "best MB/s", "median", "start-up", "net MB/s", "CPU s", "peak RSS");
     for (Fetcher& fetcher : fetchers) {
-        fetcher.startUp = Figures::median(fetcher.tiny.seconds);
+        fetcher.startUp = Figures::least(fetcher.tiny.seconds);
         if (fetcher.large.seconds.empty()) {
             std::printf("%-42s no successful run\n", fetcher.name.c_str());
             continue;
@@ -430,29 +437,27 @@ int main(int argc, char** argv) {
                     fetcher.median(largeBytes), fetcher.startUp, fetcher.bestNet(largeBytes),
                     Figures::least(fetcher.large.cpuSeconds), fetcher.large.rssMiB());
     }
-    if (inProcessBest > 0)
-        std::printf("%-42s %10.1f\n", "ours: download() in-process, no console", static_cast<double>(largeBytes) / kMiB / inProcessBest);
-    std::printf("\nfiles fetched identical to the ones served: %s\n", identical ? "yes" : "NO");
+    std::printf("\nevery fetch ended well with the bytes served: %s\n", fetchedWhole ? "yes" : "NO");
 
     const Fetcher& ours = fetchers[0];
-    bool met = identical && !ours.large.failed;
-    if (fetchers.size() > 1 && !fetchers[1].large.seconds.empty() && !ours.large.seconds.empty()) {
-        const Fetcher& curl = fetchers[1];
-        const double ratio = ours.best(largeBytes) / curl.best(largeBytes);
+    const Fetcher* peer = programs.haveCurl() ? &fetchers[2] : nullptr;  // curl -o FILE
+    bool met = fetchedWhole && !ours.large.failed;
+    if (peer && !peer->large.seconds.empty() && !ours.large.seconds.empty()) {
+        const double ratio = ours.best(largeBytes) / peer->best(largeBytes);
         std::printf("throughput, ours/curl: %.2f best, %.2f median, %.2f net of start-up (target >= 0.8: %s)\n", ratio,
-                    ours.median(largeBytes) / curl.median(largeBytes), ours.bestNet(largeBytes) / curl.bestNet(largeBytes),
-                    ratio >= 0.8 ? "met" : "MISSED");
+                    ours.median(largeBytes) / peer->median(largeBytes),
+                    ours.bestNet(largeBytes) / peer->bestNet(largeBytes), ratio >= 0.8 ? "met" : "MISSED");
         met = met && ratio >= 0.8;
     }
     const double growth = ours.large.rssMiB() - ours.small.rssMiB();
     std::printf("peak RSS of our download: %.1f MB for %lld MB, %.1f MB for %lld MB: %+.1f MB (target < 8: %s)\n",
                 ours.small.rssMiB(), static_cast<long long>(smallMiB), ours.large.rssMiB(), static_cast<long long>(largeMiB),
                 growth, growth < 8 ? "met" : "MISSED");
-    if (fetchers.size() > 1)
-        std::printf("peak RSS of curl, for scale: %.1f MB for %lld MB, %.1f MB for %lld MB\n", fetchers[1].small.rssMiB(),
-                    static_cast<long long>(smallMiB), fetchers[1].large.rssMiB(), static_cast<long long>(largeMiB));
+    if (peer)
+        std::printf("peak RSS of curl, for scale: %.1f MB for %lld MB, %.1f MB for %lld MB\n", peer->small.rssMiB(),
+                    static_cast<long long>(smallMiB), peer->large.rssMiB(), static_cast<long long>(largeMiB));
     met = met && growth < 8;
     std::printf("All targets met: %s\n", met ? "yes" : "no");
     fs::remove_all(work);
-    return identical && !ours.large.failed ? 0 : 1;
+    return fetchedWhole && !ours.large.failed ? 0 : 1;
 }
