@@ -357,7 +357,8 @@ DownloadResult Transfer::run() {
         }
         block_.clear();
     }
-    file_.reset();
+    // Closing writes what the file's buffer still holds: a full disk shows only here.
+    if (file_ && std::fclose(file_.release()) != 0 && outcome_ != Outcome::Failed) fail("Erro ao gravar o arquivo.");
 
     switch (outcome_) {
     case Outcome::TextPage: {

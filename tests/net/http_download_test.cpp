@@ -311,6 +311,17 @@ TEST_F(NetDownload, UnreachableServerAndEmptyOperandsFail) {
     EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
+// A full disk may show only when the file is closed (what the file's buffer still held): the
+// download must fail aloud, not report success.
+TEST_F(NetDownload, AFullDiskFailsAloudEvenWhenOnlyClosingTheFileShowsIt) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string body = netdlBytes(10000);
+    LoopbackHttpServer server([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", body)}; });
+    request.file = "/dev/full";
+    EXPECT_FALSE(fetch(server.url("/f.bin")).ok);
+    EXPECT_TRUE(said("Erro ao gravar o arquivo."));
+}
+
 // HTTPS against the test's own authorities: "system" stands for the system's trusted
 // certificates, "extra" for the file the settings name, "stranger" for one nobody trusts.
 class NetDownloadTls : public NetDownload {
