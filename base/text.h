@@ -68,6 +68,13 @@ inline bool takeWordUpper(std::string_view& rest, std::string_view upperWord) {
 // Nothing may follow the digits.
 std::optional<int32_t> toInteger(std::string_view s);
 
+// The byte as two upper-case hexadecimal digits, appended to out.
+inline void appendHexByte(std::string& out, unsigned char byte) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0x0F];
+}
+
 // Shortest decimal text of n, appended to out.
 void appendDecimal(std::string& out, int64_t n);
 std::string decimal(int64_t n);

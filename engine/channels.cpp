@@ -2,6 +2,7 @@
 // that what a script wrote is on disk before any other command looks at the file.
 #include "engine/channels.h"
 
+#include "net/tcp_net.h"
 #include "platform/file_system.h"
 
 namespace oralix {
@@ -38,8 +39,13 @@ struct Channels::TextFile {
     }
 };
 
+struct Channels::Connection {
+    int socket = -1;
+    std::unique_ptr<NetReader> reader;
+};
+
 Channels::Channels() = default;
-Channels::~Channels() = default;
+Channels::~Channels() { reset(); }
 
 void Channels::reset() {
     for (int c = 0; c < kCount; ++c) close(c);
@@ -100,11 +106,36 @@ int Channels::readFileLine(int channel, std::string& line) {
     }
 }
 
+void Channels::openConnection(int channel, int socket, std::unique_ptr<NetReader> reader) {
+    if (channel < 0 || channel >= kCount) return;
+    close(channel);
+    auto entry = std::make_unique<Connection>();
+    entry->socket = socket;
+    if (socket >= 0) entry->reader = std::move(reader);
+    connections_[static_cast<size_t>(channel)] = std::move(entry);
+    kinds_[static_cast<size_t>(channel)] = Kind::Network;
+}
+
+int Channels::socket(int channel) const {
+    if (channel < 0 || channel >= kCount || kind(channel) != Kind::Network) return -1;
+    return connections_[static_cast<size_t>(channel)]->socket;
+}
+
+NetReader* Channels::reader(int channel) const {
+    if (channel < 0 || channel >= kCount || kind(channel) != Kind::Network) return nullptr;
+    return connections_[static_cast<size_t>(channel)]->reader.get();
+}
+
 bool Channels::close(int channel) {
     if (channel < 0 || channel >= kCount) return false;
     auto& entry = files_[static_cast<size_t>(channel)];
     int error = entry ? entry->file->close() : 0;
     entry.reset();
+    if (auto& connection = connections_[static_cast<size_t>(channel)]) {
+        connection->reader.reset();
+        if (connection->socket >= 0 && closeSocket) closeSocket(connection->socket);
+        connection.reset();
+    }
     kinds_[static_cast<size_t>(channel)] = Kind::Closed;
     return error == 0;
 }

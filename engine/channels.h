@@ -2,11 +2,17 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace oralix {
+
+struct NetReader;
+
+// The reason a command gives when its channel operand is missing or is not #0-#9.
+inline constexpr std::string_view kChannelMissing = "falta o canal, de #0 a #9";
 
 // The reason a command gives for a channel (0-9) with nothing open on it.
 inline std::string channelNotOpen(int channel) {
@@ -19,6 +25,7 @@ public:
     enum class Kind { Closed, File, Network };
 
     Channels();
+    // Closes every channel, connections included.
     ~Channels();
     Channels(const Channels&) = delete;
     Channels& operator=(const Channels&) = delete;
@@ -39,14 +46,26 @@ public:
     // a line). Returns 1 at the end of the file (line emptied), else the file system's result
     // code (0 = success; 104 for a file opened for writing, 103 for a channel with no file).
     int readFileLine(int channel, std::string& line);
-    // Closes what is open on the channel; false when the close reported an error.
+    // Makes the channel a network channel holding the connection's socket and its line reader
+    // (nullptr when the socket is below 0); what was open on it before is closed first.
+    void openConnection(int channel, int socket, std::unique_ptr<NetReader> reader);
+    // The socket and the reader of a network channel; -1 and nullptr for any other channel.
+    int socket(int channel) const;
+    NetReader* reader(int channel) const;
+    // Closes what is open on the channel (a connection's reader is freed and its socket closed
+    // through closeSocket); false when the close reported an error.
     bool close(int channel);
+
+    // Closes a connection's socket; the network facility sets it. Without it sockets are left open.
+    std::function<void(int socket)> closeSocket;
 
 private:
     struct TextFile;
+    struct Connection;
 
     std::array<Kind, kCount> kinds_{};
     std::array<std::unique_ptr<TextFile>, kCount> files_;
+    std::array<std::unique_ptr<Connection>, kCount> connections_;
 };
 
 }  // namespace oralix

@@ -14,6 +14,7 @@
 #include "engine/input_commands.h"
 #include "engine/list_commands.h"
 #include "engine/menu_commands.h"
+#include "engine/network_commands.h"
 #include "engine/output_commands.h"
 #include "engine/process_commands.h"
 #include "engine/screen_commands.h"
@@ -34,11 +35,11 @@ constexpr CommandEntry kTable[] = {
     {{"FUNDO"}, cmdFundo, 0},
     {{"ABRE"}, cmdAbre, 0},
     {{"FECHA"}, cmdFecha, 0},
-    {{"INTERNET"}, nullptr, 0},
-    {{"CONECTA"}, nullptr, 0},
-    {{"ATIVASSL"}, nullptr, 0},
-    {{"SERVE"}, nullptr, 0},
-    {{"OBSERVA"}, nullptr, 0},
+    {{"INTERNET"}, cmdInternet, 0},
+    {{"CONECTA"}, cmdConecta, 0},
+    {{"ATIVASSL"}, cmdAtivassl, 0},
+    {{"SERVE"}, cmdServe, 0},
+    {{"OBSERVA"}, cmdObserva, 0},
     {{"ESCREVE"}, cmdEscreve, 0},
     {{"BIPA"}, cmdBipa, 0},
     {{"SOMA"}, cmdArithmetic, 0},
@@ -93,14 +94,14 @@ constexpr CommandEntry kTable[] = {
     {{"CHAMA"}, cmdChama, 0},
     {{"RETORNA"}, cmdRetorna, 0},
     {{"RANDOMIZA"}, cmdRandomiza, 0},
-    {{"IP"}, nullptr, 0},
+    {{"IP"}, cmdIp, 0},
     {{"MSAA"}, nullptr, 0},
     {{"MENU"}, cmdMenu, 0},
     {{"IMAGEM"}, nullptr, 0},
     {{"SENSOR"}, nullptr, 0},
     {{"ANSIPARAUTF8"}, cmdAnsiParaUtf8, 0},
     {{"UTF8PARAANSI"}, cmdUtf8ParaAnsi, 0},
-    {{"HTTP"}, nullptr, 0},
+    {{"HTTP"}, cmdHttp, 0},
     {{"TRAZDAREDE"}, cmdTrazDaRede, 0},
     {{"HANDLE"}, nullptr, 0},
     {{"MENSAGEM"}, cmdMensagem, 0},

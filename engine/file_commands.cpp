@@ -24,7 +24,6 @@ constexpr std::string_view kFolderError = "Erro no processamento do diret\xF3rio
 constexpr std::string_view kReadError = "Erro no processamento de arquivo ";
 constexpr std::string_view kWriteError = "Erro na escrita de arquivo ";
 constexpr size_t kCopyBlock = 30000;
-constexpr std::string_view kBadChannel = "falta o canal, de #0 a #9";
 constexpr std::string_view kUnreadable = "arquivo n\xE3o encontrado ou ileg\xEDvel: ";
 constexpr std::string_view kUnwritable = "o arquivo n\xE3o pode ser criado nem escrito: ";
 
@@ -116,7 +115,7 @@ bool cmdAbre(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     bool append = takeAmpersand(rest);
     int channel = readChannel(rest);
-    if (channel < 0) return fail(in, kBadChannel);
+    if (channel < 0) return fail(in, kChannelMissing);
     if (rest.empty()) return fail(in, "falta o nome do arquivo");
     ScratchText name(in.scratch);
     if (!readValue(in, rest, *name)) return false;
@@ -130,9 +129,11 @@ bool cmdAbre(System& sys, std::string_view rest, int) {
 
 bool cmdFecha(System& sys, std::string_view rest, int) {
     int channel = readChannel(rest);
+    // Closing a connection ends the SSL mode of CONECTA SSL.
+    if (channel >= 0 && sys.interp.channels.kind(channel) == Channels::Kind::Network) sys.interp.network.sslMode = false;
     if (channel < 0 || !sys.interp.channels.close(channel)) {
         sys.speech.speakWriteLine(kCloseError);
-        return fail(sys, channel < 0 ? kBadChannel : "o arquivo n\xE3o p\xF4" "de ser fechado");
+        return fail(sys, channel < 0 ? kChannelMissing : "o arquivo n\xE3o p\xF4" "de ser fechado");
     }
     return true;
 }

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kFileError = "Erro no processamento de arquivo";
 constexpr size_t kPlainLineCapacity = 257;  // 255 characters and the line break
 constexpr int kEditedFieldMaximum = 1024;
+constexpr int kChannelLineLimitSeconds = 30;  // how long LE #n waits for a line from a connection
 
 // Removes a trailing "&" and the blanks before it; true when there was one.
 bool takeAmpersand(std::string_view& rest) {
@@ -53,8 +54,8 @@ bool readChannelLine(System& sys, int channel, int slot) {
     }
     std::string line;
     if (in.channels.kind(channel) == Channels::Kind::Network) {
-        // Connections come with the network commands; until then no line arrives.
-        in.run.statusCode = 1;
+        // A connection gives a line within 30 seconds (status code 0) or none (1).
+        in.run.statusCode = sys.net.readerReadLine(in.channels.reader(channel), kChannelLineLimitSeconds, line) ? 0 : 1;
     } else {
         in.run.statusCode = in.channels.readFileLine(channel, line);
     }

@@ -27,6 +27,7 @@ void Interpreter::resetInterpreter() {
     run.beginRun();
     vars.reset();
     channels.reset();
+    network = {};
     lists.reset();
     run.stop = true;
     sys.console.delayMs(1);

@@ -13,6 +13,7 @@
 #include "engine/file_state.h"
 #include "engine/line_cache.h"
 #include "engine/lists.h"
+#include "engine/network_state.h"
 #include "engine/program_store.h"
 #include "engine/run_state.h"
 #include "engine/scratch.h"
@@ -35,7 +36,8 @@ class Interpreter {
 public:
     explicit Interpreter(System& sys);
 
-    // Clears the run state, variables, channels and lists and takes the start time.
+    // Clears the run state, variables, channels (connections closed), the SSL mode and lists and
+    // takes the start time.
     void resetInterpreter();
     // Reads the prompts folder setting, starts speech, clears and titles the console.
     void startInterpreter(std::string_view programName);
@@ -61,6 +63,7 @@ public:
     Variables vars;
     Channels channels;
     FileCommandState fileState;  // byte buffer, binary file, folder search
+    NetworkCommandState network;  // SSL mode, last connection target
     Lists lists;
     // The menu widget, and the item the next MENU EXECUTA starts on when its variable does not
     // name one.

@@ -47,10 +47,15 @@ bool cmdEscreve(System& sys, std::string_view rest, int) {
             sys.speech.speakWriteLine(kFileError);
             return fail(sys, channelNotOpen(channel));
         }
-        // Network channels come with their command family.
-        if (in.channels.kind(channel) != Channels::Kind::File) return false;
-        // A write error is no failure: its result code is left in the status code.
-        in.run.statusCode = in.channels.writeFileLine(channel, *text, lineBreak);
+        if (in.channels.kind(channel) == Channels::Kind::Network) {
+            // A connection's status code tells whether the text went out: 1 sent, 0 not.
+            const int socket = in.channels.socket(channel);
+            const bool sent = lineBreak ? sys.net.sendLine(socket, *text) : sys.net.sendText(socket, *text);
+            in.run.statusCode = sent ? 1 : 0;
+        } else {
+            // A write error is no failure: its result code is left in the status code.
+            in.run.statusCode = in.channels.writeFileLine(channel, *text, lineBreak);
+        }
         if (!rest.empty()) return fail(sys, kSurplusText, rest);
         sys.speech.waitUntilSilent();
         return true;

@@ -75,15 +75,13 @@ std::string strictUtf8ToCp1252(std::string_view text) {
 }
 
 std::string quotedPrintableEncode(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         auto b = static_cast<unsigned char>(c);
         if (b < 32 || b == '=' || b >= 127) {
             out += '=';
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
+            appendHexByte(out, b);
         } else {
             out += c;
         }

@@ -10,6 +10,7 @@
 #include "console/low_vision_settings.h"
 #include "console/settings_reader.h"
 #include "engine/interpreter.h"
+#include "engine/network_settings.h"
 #include "engine/open_link.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
@@ -20,6 +21,7 @@
 #include "platform/shell_opener.h"
 #include "speech/line_editor.h"
 #include "media/media_control.h"
+#include "net/tcp_net.h"
 #include "speech/screen_review.h"
 #include "speech/speech.h"
 
@@ -49,6 +51,7 @@ public:
         interp.menu.drawEnlargedEcho = [this](std::string_view text, int cursor) { editor.drawEnlargedEcho(text, cursor); };
         interp.menu.removeEnlargedEcho = [this] { editor.removeEnlargedEcho(); };
         readChildOutput = [this] { return programs.readChildOutput(); };
+        interp.channels.closeSocket = [this](int socket) { net.tcpClose(socket); };
     }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
@@ -68,6 +71,9 @@ public:
     ForegroundWindow foreground;
     // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
     MediaControl media{console, drives};
+    // Sockets, the SSL stream and line readers of the network commands and channels. Declared
+    // before the interpreter, whose channels close their sockets through it to the end.
+    TcpNet net{netHooks()};
     Interpreter interp;
     // The spoken line editor of LE.
     LineEditor editor{console, speech};
@@ -76,6 +82,23 @@ public:
     // What the child program with redirected streams wrote, for LE CONSOLE (the empty text when
     // there is no such child).
     std::function<std::string()> readChildOutput;
+
+private:
+    // Network waits pause through the console's delay and let it take keys in meanwhile; the SSL
+    // error line is written without speech.
+    NetHooks netHooks() {
+        NetHooks hooks;
+        hooks.pauseMs = [this](int ms) { console.delayMs(ms); };
+        hooks.pumpMessages = [this] { console.keyWaiting(); };
+        hooks.writeLine = [this](const std::string& line) {
+            console.writeChars(line);
+            console.writeLineBreak();
+            console.flush();
+        };
+        hooks.timeoutSetting = [this] { return networkTimeoutSetting(*this); };
+        hooks.extraCaFile = [this] { return extraCertificatesFile(*this); };
+        return hooks;
+    }
 };
 
 inline bool fail(System& sys, std::string_view why, std::string_view detail = {}) { return fail(sys.interp, why, detail); }

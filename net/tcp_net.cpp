@@ -53,6 +53,26 @@ void setBlocking(int fd, bool blocking) {
     fcntl(fd, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
 }
 
+// An address as text: dotted for IPv4 and for an IPv4 address mapped into IPv6, else IPv6 text.
+std::optional<std::string> addressText(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET) {
+        const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
+        if (inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text) == nullptr) return std::nullopt;
+        return std::string(text);
+    }
+    if (address.ss_family == AF_INET6) {
+        const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
+        if (IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
+            if (inet_ntop(AF_INET, ipv6.sin6_addr.s6_addr + 12, text, sizeof text) == nullptr) return std::nullopt;
+        } else if (inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text) == nullptr) {
+            return std::nullopt;
+        }
+        return std::string(text);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int readinessWaitFrom(const std::optional<std::string>& setting) {
@@ -218,6 +238,20 @@ int TcpNet::localPort(int socket) {
     return -1;
 }
 
+std::optional<std::string> TcpNet::localAddressText(int socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (socket < 0 || getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return std::nullopt;
+    return addressText(address);
+}
+
+std::optional<std::string> TcpNet::remoteAddressText(int socket) {
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    if (socket < 0 || getpeername(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0) return std::nullopt;
+    return addressText(address);
+}
+
 bool TcpNet::netReadable(int socket) {
     if (sslActive_ && ssl_ != nullptr && socket == sslSocket_ && SSL_pending(ssl_) > 0) return true;
     bool readable = waitFor(socket, POLLIN, readinessWaitUs_);
@@ -347,7 +381,7 @@ bool TcpNet::sslStart(int socket, std::string_view host) {
     } else if (ready) {
         ready = SSL_set_tlsext_host_name(ssl_, name.c_str()) == 1 && SSL_set1_host(ssl_, name.c_str()) == 1;
     }
-    if (ready && SSL_connect(ssl_) > 0) {
+    if (ready && handshake(socket)) {
         sslSocket_ = socket;
         sslActive_ = true;
         return true;
@@ -357,6 +391,26 @@ bool TcpNet::sslStart(int socket, std::string_view host) {
     if (lastSslFailure_.empty()) lastSslFailure_ = "falha no handshake";
     sslStop();
     return false;
+}
+
+bool TcpNet::handshake(int socket) {
+    // The handshake runs in short polls, so the window stays alive and a peer that never answers
+    // (one that does not speak TLS) ends in a failure after connectLimitMs of silence.
+    setBlocking(socket, false);
+    bool done = false;
+    for (int idleMs = 0; idleMs < connectLimitMs;) {
+        int result = SSL_connect(ssl_);
+        if (result > 0) {
+            done = true;
+            break;
+        }
+        int error = SSL_get_error(ssl_, result);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) break;
+        if (!waitFor(socket, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, int64_t{pollStepMs} * 1000)) idleMs += pollStepMs;
+        pump();
+    }
+    setBlocking(socket, true);
+    return done;
 }
 
 void TcpNet::sslStop() {

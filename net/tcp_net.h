@@ -88,6 +88,11 @@ public:
     void tcpClose(int socket);
     // The local port of a socket, or -1.
     static int localPort(int socket);
+    // The address of the local or the remote end of a connection as text: dotted for IPv4 (an
+    // IPv4 address carried in an IPv6 socket included), the usual colon form for IPv6. Nothing
+    // when the socket has no such address.
+    static std::optional<std::string> localAddressText(int socket);
+    static std::optional<std::string> remoteAddressText(int socket);
 
     // True when decrypted bytes wait or the socket becomes readable within the readiness wait.
     bool netReadable(int socket);
@@ -121,6 +126,7 @@ public:
 
 private:
     bool sslSetUp();
+    bool handshake(int socket);
     int sslRead(char* buffer, int size);
     int sslWrite(const char* bytes, int length);
     void pause(int ms);
