@@ -1,6 +1,8 @@
 #include "net/http_download.h"
 
 #include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "net/progress_report.h"
 
@@ -21,8 +24,16 @@ const char* const kNotFound = "Erro http404: P\xE1gina n\xE3o encontrada.";
 const char* const kResuming = "Retomando download";
 const char* const kAskStop = "Deseja parar o download?";
 const char* const kStopped = "O download foi interrompido.";
+const char* const kTrustUnreadable = "Erro: arquivo de certificados confi\xE1veis ileg\xEDvel.";
+const char* const kTrustUnsupported = "Erro: a biblioteca de rede n\xE3o aceita certificados confi\xE1veis extras.";
 
 using Clock = std::chrono::steady_clock;
+
+// Room for what curl reads from the socket at once, and for the blocks written before they go to
+// the file: large enough that a fast transfer costs few system calls. A report (Enter) and the
+// end of the download flush the file.
+constexpr long kReceiveBuffer = 256 * 1024;
+constexpr size_t kFileBuffer = 256 * 1024;
 
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -55,19 +66,6 @@ std::string trimmed(std::string text) {
     size_t start = 0;
     while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
     return text.substr(start);
-}
-
-// The options both requests of a download share: protocols, limits, certificates.
-void commonOptions(CURL* curl, const DownloadRequest& request, const std::string& url) {
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, request.agent.c_str());
-    if (!request.cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request.cookie.c_str());
-    if (!request.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.caFile.c_str());
 }
 
 // The words the user hears for a transfer curl ended with an error.
@@ -112,9 +110,25 @@ private:
         return 1;
     }
 
+    // Curl's TLS set-up, after it loaded the system's certificates: the extra ones join them.
+    static CURLcode onSslContext(CURL*, void* context, void* self) {
+        auto* transfer = static_cast<Transfer*>(self);
+        if (SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(context), transfer->request_.caFile.c_str(), nullptr) == 1)
+            return CURLE_OK;
+        ERR_clear_error();
+        transfer->trustUnreadable_ = true;
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+
+    bool commonOptions(CURL* curl, const std::string& url);
+    std::string failureText(CURLcode code) const { return trustUnreadable_ ? kTrustUnreadable : curlFailureText(code); }
     bool header(std::string line);
     bool headersEnded();
     bool body(const char* data, size_t size);
+    // A block is 4096 bytes, or what is left of an announced length.
+    size_t nextBlockSize() const {
+        return static_cast<size_t>(announced_ ? std::min(length_ - stored_, kDownloadBlock) : kDownloadBlock);
+    }
     bool writeBlock(const char* data, size_t size);
     bool answerKey(int key);
     void fail(const std::string& message) {
@@ -129,6 +143,7 @@ private:
     bool clicks_ = false;
     int64_t startOffset_ = 0;
     bool resumable_ = false;
+    bool trustUnreadable_ = false;  // the file of extra certificates could not be read
     Clock::time_point waitStart_ = Clock::now();
 
     // The response being read (reset by every status line, so a redirect starts afresh).
@@ -139,11 +154,39 @@ private:
 
     Outcome outcome_ = Outcome::Pending;
     std::string failure_;
-    FileHandle file_;
+    std::vector<char> fileBuffer_;  // the buffer of file_ (the C library would take only 4096 bytes)
+    FileHandle file_;               // closed before its buffer goes
     std::string block_;
     bool announced_ = true;
     int64_t stored_ = 0;  // bytes of this response written to the file
 };
+
+// The options both requests of a download share: protocols, limits, certificates. False (and
+// the failure spoken) when the extra certificates cannot be handed to curl's TLS library.
+bool Transfer::commonOptions(CURL* curl, const std::string& url) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEFAULT_PROTOCOL, "http");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request_.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, request_.agent.c_str());
+    if (!request_.cookie.empty()) curl_easy_setopt(curl, CURLOPT_COOKIE, request_.cookie.c_str());
+    if (!request_.systemCaFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request_.systemCaFile.c_str());
+    if (request_.caFile.empty()) return true;
+    // The extra certificates go into the OpenSSL store curl has filled with the system's own
+    // (naming them as curl's CA file would replace the system's). A store kept between
+    // connections would carry them over, so each connection builds its own.
+    const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+    if (version == nullptr || version->ssl_version == nullptr || !curlTlsIsOurOpenSsl(version->ssl_version) ||
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &Transfer::onSslContext) != CURLE_OK ||
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, this) != CURLE_OK) {
+        fail(kTrustUnsupported);
+        return false;
+    }
+    curl_easy_setopt(curl, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    return true;
+}
 
 bool Transfer::header(std::string line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
@@ -201,6 +244,8 @@ bool Transfer::headersEnded() {
         fail("Erro ao gravar o arquivo.");
         return false;
     }
+    fileBuffer_.resize(kFileBuffer);
+    std::setvbuf(file_.get(), fileBuffer_.data(), _IOFBF, fileBuffer_.size());
     if (length_ == 0 && !startsWithUpper(contentType_, "AUDIO")) {
         outcome_ = Outcome::TextPage;
         return false;
@@ -210,19 +255,27 @@ bool Transfer::headersEnded() {
     return true;
 }
 
+// Writes the whole blocks the bytes complete and keeps the rest for the next piece. Blocks are
+// written from curl's own buffer; only a block split between two pieces is gathered in block_,
+// which therefore always holds less than a block.
 bool Transfer::body(const char* data, size_t size) {
     if (outcome_ != Outcome::Body) return false;
-    block_.append(data, size);
-    size_t taken = 0;
-    for (;;) {
-        // A block is 4096 bytes, or what is left of an announced length.
-        const int64_t left = length_ - stored_;
-        const size_t blockSize = static_cast<size_t>(announced_ ? std::min(left, kDownloadBlock) : kDownloadBlock);
-        if (blockSize == 0 || block_.size() - taken < blockSize) break;
-        if (!writeBlock(block_.data() + taken, blockSize)) return false;
-        taken += blockSize;
+    for (size_t blockSize = nextBlockSize(); blockSize > 0 && block_.size() + size >= blockSize;
+         blockSize = nextBlockSize()) {
+        if (block_.empty()) {
+            if (!writeBlock(data, blockSize)) return false;
+            data += blockSize;
+            size -= blockSize;
+        } else {
+            const size_t taken = blockSize - block_.size();
+            block_.append(data, taken);
+            data += taken;
+            size -= taken;
+            if (!writeBlock(block_.data(), blockSize)) return false;
+            block_.clear();
+        }
     }
-    block_.erase(0, taken);
+    block_.append(data, size);
     return true;
 }
 
@@ -265,7 +318,7 @@ DownloadResult Transfer::run() {
     }
     CurlHandle curl = newHandle();
     if (!curl) return {false, "curl"};
-    commonOptions(curl.get(), request_, request_.url);
+    if (!commonOptions(curl.get(), request_.url)) return {false, failure_};
 
     std::error_code error;
     resumable_ = std::filesystem::is_regular_file(request_.file, error);
@@ -285,6 +338,7 @@ DownloadResult Transfer::run() {
     curl_easy_setopt(curl.get(), CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, kReceiveBuffer);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
@@ -303,7 +357,8 @@ DownloadResult Transfer::run() {
         }
         block_.clear();
     }
-    file_.reset();
+    // Closing writes what the file's buffer still holds: a full disk shows only here.
+    if (file_ && std::fclose(file_.release()) != 0 && outcome_ != Outcome::Failed) fail("Erro ao gravar o arquivo.");
 
     switch (outcome_) {
     case Outcome::TextPage: {
@@ -317,7 +372,7 @@ DownloadResult Transfer::run() {
     default: break;
     }
     if (code != CURLE_OK) {
-        fail(curlFailureText(code));
+        fail(failureText(code));
         return {false, curl_easy_strerror(code)};
     }
     if (outcome_ != Outcome::Body) {
@@ -337,7 +392,7 @@ size_t collectText(char* data, size_t size, size_t count, void* text) {
 DownloadResult Transfer::fetchTextPage(const std::string& url) {
     CurlHandle curl = newHandle();
     if (!curl) return {true, ""};
-    commonOptions(curl.get(), request_, url);
+    if (!commonOptions(curl.get(), url)) return {false, failure_};
     HeaderList headers;
     for (const char* line : {"Connection: close", "Accept-Language: pt-br", "UA-CPU: x86"})
         headers.reset(curl_slist_append(headers.release(), line));
@@ -350,7 +405,7 @@ DownloadResult Transfer::fetchTextPage(const std::string& url) {
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status == 0) {
-        if (hooks_.sayLine) hooks_.sayLine(curlFailureText(code));
+        if (hooks_.sayLine) hooks_.sayLine(failureText(code));
         return {true, ""};
     }
     FileHandle file(std::fopen(request_.file.c_str(), "wb"));
@@ -377,6 +432,19 @@ DownloadResult Transfer::fetchTextPage(const std::string& url) {
 }
 
 }  // namespace
+
+bool curlTlsIsOurOpenSsl(std::string_view curlSslVersion) {
+    // Several TLS libraries are listed with the inactive ones in parentheses.
+    size_t start = 0;
+    while (start < curlSslVersion.size()) {
+        size_t end = curlSslVersion.find(' ', start);
+        if (end == std::string_view::npos) end = curlSslVersion.size();
+        const std::string_view name = curlSslVersion.substr(start, end - start);
+        if (!name.empty() && name[0] != '(') return name.starts_with("OpenSSL/" + std::to_string(OPENSSL_VERSION_MAJOR) + ".");
+        start = end + 1;
+    }
+    return false;
+}
 
 DownloadResult download(const DownloadRequest& request, const DownloadHooks& hooks) {
     Transfer transfer(request, hooks);

@@ -19,7 +19,10 @@ struct DownloadRequest {
     std::string cookie;  // sent only when not empty
     bool clicks = false; // a click after every block written
     // A file of certificates (PEM) trusted for HTTPS besides the system's own; empty for none.
+    // A file that cannot be read fails every HTTPS request of the download.
     std::string caFile;
+    // The system's own trusted certificates (PEM); empty for the ones curl was built to use.
+    std::string systemCaFile;
     long maxRedirects = 20;
     // Limits for connecting and for the status and header lines of each response.
     long connectTimeoutMs = 30000;
@@ -48,5 +51,9 @@ struct DownloadResult {
 };
 
 DownloadResult download(const DownloadRequest& request, const DownloadHooks& hooks);
+
+// Whether the TLS library curl uses, as curl names it ("OpenSSL/3.0.11"), hands its set-up over
+// as a context of the OpenSSL this program is built with: extra certificates need that.
+bool curlTlsIsOurOpenSsl(std::string_view curlSslVersion);
 
 }  // namespace oralix

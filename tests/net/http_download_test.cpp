@@ -1,5 +1,6 @@
 // Downloads from a server the test starts on loopback: lengths, resuming, statuses, redirects,
-// chunked and cut bodies, bodies of unknown length, keys and the time limit for headers.
+// chunked and cut bodies, bodies of unknown length, keys and the time limit for headers; over
+// HTTPS, the certificates trusted and refused.
 #include "net/http_download.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "tests/net/test_certificates.h"
 #include "tests/support/loopback_http_server.h"
 #include "tests/support/temp_home.h"
 
@@ -20,6 +22,7 @@ using testing::LoopbackHttpServer;
 using testing::requestHeader;
 using testing::requestPath;
 using testing::TempHome;
+using testing::TestIdentity;
 
 std::string netdlBytes(size_t count, size_t from = 0) {
     std::string bytes;
@@ -50,9 +53,14 @@ protected:
         if (request.file.empty()) request.file = file().string();
         DownloadHooks hooks;
         hooks.sayLine = [this](const std::string& line) { lines.push_back(line); };
-        hooks.speak = [this](const std::string& text) { spoken.push_back(text); };
+        hooks.speak = [this](const std::string& text) {
+            spoken.push_back(text);
+            std::error_code error;
+            sizesWhenSpoken.push_back(std::filesystem::file_size(request.file, error));
+        };
         hooks.tick = [this] { ++ticks; };
         hooks.nextKey = [this]() -> std::optional<int> {
+            ++keyTests;
             if (keys.empty()) return std::nullopt;
             const int key = keys.front();
             keys.pop_front();
@@ -68,7 +76,9 @@ protected:
     TempHome home;
     DownloadRequest request = netdlRequest();
     std::vector<std::string> lines, spoken;
+    std::vector<uintmax_t> sizesWhenSpoken;  // the file's size on disk at each report
     int ticks = 0;
+    int keyTests = 0;
     std::deque<int> keys;
     std::string answer;
 };
@@ -180,6 +190,33 @@ TEST_F(NetDownload, ChunkedAudioIsStoredDecoded) {
     EXPECT_EQ(stored(), body);
 }
 
+// curl hands over each chunk of a chunked body on its own, so chunks of odd sizes give pieces
+// that split blocks, fill several at once, or fall short of one.
+TEST_F(NetDownload, PiecesOfAnySizeAreWrittenAsWholeBlocksWithAKeyTestEach) {
+    const std::string body = netdlBytes(20200);  // four blocks and 3816 bytes
+    std::string chunked;
+    size_t at = 0;
+    for (size_t size : {1, 4095, 4097, 3000, 9000, 7}) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%zx\r\n", size);
+        chunked += line + body.substr(at, size) + "\r\n";
+        at += size;
+    }
+    chunked += "0\r\n\r\n";
+    LoopbackHttpServer server([&](const std::string&) {
+        return LoopbackAnswer{netdlAnswer("200 OK", "Content-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n", chunked)};
+    });
+    keys = {'x', 'x', kDownloadKeyEnter};
+    ASSERT_TRUE(fetch(server.url("/radio")).ok);
+    EXPECT_EQ(stored(), body);
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(keyTests, 4);
+    // The report after the third block tells what is on disk by then.
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0].substr(0, spoken[0].find('.')), "12288 bytes escritos em disco");
+    EXPECT_EQ(sizesWhenSpoken, std::vector<uintmax_t>{3 * 4096});
+}
+
 TEST_F(NetDownload, BodyCutShortFailsKeepsThePartAndIsResumedByTheNextRun) {
     const std::string body = netdlBytes(10000);
     LoopbackHttpServer server([&](const std::string& sent) {
@@ -272,6 +309,119 @@ TEST_F(NetDownload, UnreachableServerAndEmptyOperandsFail) {
     EXPECT_FALSE(fetch("http://127.0.0.1:" + std::to_string(closedPort) + "/f").ok);
     EXPECT_TRUE(said("Erro de conexao"));
     EXPECT_FALSE(std::filesystem::exists(file()));
+}
+
+// A full disk may show only when the file is closed (what the file's buffer still held): the
+// download must fail aloud, not report success.
+TEST_F(NetDownload, AFullDiskFailsAloudEvenWhenOnlyClosingTheFileShowsIt) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const std::string body = netdlBytes(10000);
+    LoopbackHttpServer server([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", body)}; });
+    request.file = "/dev/full";
+    EXPECT_FALSE(fetch(server.url("/f.bin")).ok);
+    EXPECT_TRUE(said("Erro ao gravar o arquivo."));
+}
+
+// HTTPS against the test's own authorities: "system" stands for the system's trusted
+// certificates, "extra" for the file the settings name, "stranger" for one nobody trusts.
+class NetDownloadTls : public NetDownload {
+protected:
+    NetDownloadTls() {
+        system.writeCertificate(home.dir() / "sistema.pem");
+        extra.writeCertificate(home.dir() / "extra.pem");
+        request.systemCaFile = (home.dir() / "sistema.pem").string();
+        request.caFile = (home.dir() / "extra.pem").string();
+    }
+    const TestIdentity& signer(char which) const { return which == 's' ? system : which == 'e' ? extra : stranger; }
+
+    TestIdentity system = TestIdentity::authority("Autoridade do sistema");
+    TestIdentity extra = TestIdentity::authority("Autoridade extra");
+    TestIdentity stranger = TestIdentity::authority("Autoridade estranha");
+};
+
+TEST_F(NetDownloadTls, ChainAndNameDecideTheDownload) {
+    struct Case {
+        const char* what;
+        char signer;  // 's' the system's authority, 'e' the extra one, 't' the stranger
+        const char* altNames;
+        const char* host;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"extra authority, address", 'e', "DNS:localhost,IP:127.0.0.1", "127.0.0.1", true},
+        {"extra authority, name", 'e', "DNS:localhost", "localhost", true},
+        {"the system's authority still trusted", 's', "IP:127.0.0.1", "127.0.0.1", true},
+        {"untrusted authority", 't', "DNS:localhost,IP:127.0.0.1", "127.0.0.1", false},
+        {"certificate for another name", 'e', "DNS:outro.example", "localhost", false},
+        {"certificate for another address", 'e', "DNS:localhost,IP:127.0.0.2", "127.0.0.1", false},
+    };
+    const std::string body = netdlBytes(5000);
+    for (const Case& c : cases) {
+        std::filesystem::remove(file());
+        lines.clear();
+        const TestIdentity server = TestIdentity::server("servidor", c.altNames, signer(c.signer));
+        LoopbackHttpServer https([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", body)}; }, server);
+        const DownloadResult result = fetch(https.url("/f.bin", c.host));
+        EXPECT_EQ(result.ok, c.ok) << c.what << ": " << result.failure;
+        if (c.ok) {
+            EXPECT_EQ(stored(), body) << c.what;
+            EXPECT_TRUE(lines.empty()) << c.what;
+        } else {
+            EXPECT_EQ(lines, std::vector<std::string>{"Erro: certificado do servidor n\xE3o confirmado."}) << c.what;
+            EXPECT_TRUE(https.requests().empty()) << c.what << ": the request went out";
+            EXPECT_FALSE(std::filesystem::exists(file())) << c.what;
+        }
+    }
+}
+
+TEST_F(NetDownloadTls, AnUnreadableCertificateFileFailsEveryHttpsRequestAloud) {
+    TempHome::write(home.dir() / "lixo.pem", "-----BEGIN CERTIFICATE-----\nnada disso\n-----END CERTIFICATE-----\n");
+    TempHome::write(home.dir() / "vazio.pem", "");
+    const TestIdentity server = TestIdentity::server("servidor", "IP:127.0.0.1", extra);
+    LoopbackHttpServer https([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", "abc")}; }, server);
+    LoopbackHttpServer plain([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", "abc")}; });
+    for (const char* name : {"falta.pem", "lixo.pem", "vazio.pem", ""}) {
+        request.caFile = (home.dir() / name).string();  // "" names the folder
+        lines.clear();
+        EXPECT_FALSE(fetch(https.url("/f")).ok) << name;
+        EXPECT_EQ(lines, std::vector<std::string>{"Erro: arquivo de certificados confi\xE1veis ileg\xEDvel."}) << name;
+        EXPECT_FALSE(std::filesystem::exists(file())) << name;
+        // Plain HTTP takes no certificates: the setting does not stand in its way.
+        lines.clear();
+        EXPECT_TRUE(fetch(plain.url("/f")).ok) << name;
+        EXPECT_TRUE(lines.empty()) << name;
+        std::filesystem::remove(file());
+    }
+    EXPECT_TRUE(https.requests().empty());
+}
+
+TEST_F(NetDownloadTls, AnHttpsDownloadIsResumedWith206) {
+    const std::string body = netdlBytes(9000);
+    TempHome::write(file(), body.substr(0, 3000));
+    const TestIdentity server = TestIdentity::server("servidor", "DNS:localhost", extra);
+    LoopbackHttpServer https([&](const std::string& sent) {
+        EXPECT_EQ(requestHeader(sent, "Range"), "bytes=3000-");
+        return LoopbackAnswer{netdlWithLength("206 Partial Content", body.substr(3000))};
+    }, server);
+    const DownloadResult result = fetch(https.url("/f", "localhost"));
+    ASSERT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(stored(), body);
+    EXPECT_EQ(lines, std::vector<std::string>{"Retomando download"});
+}
+
+TEST(NetDownloadTlsLibrary, OnlyTheActiveOpenSslOfThisBuildTakesExtraCertificates) {
+    const std::string ours = "OpenSSL/" + std::to_string(OPENSSL_VERSION_MAJOR) + ".0.1";
+    struct Case { std::string version; bool taken; };
+    const Case cases[] = {
+        {ours, true},
+        {"(GnuTLS/3.7.9) " + ours, true},
+        {"(" + ours + ") GnuTLS/3.7.9", false},
+        {"GnuTLS/3.7.9", false},
+        {"OpenSSL/" + std::to_string(OPENSSL_VERSION_MAJOR + 1) + ".0.0", false},
+        {"LibreSSL/3.8.2", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(curlTlsIsOurOpenSsl(c.version), c.taken) << c.version;
 }
 
 }  // namespace

@@ -2,16 +2,43 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <stdexcept>
 
+#include "tests/net/test_certificates.h"
+
 namespace oralix::testing {
 
-LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
+struct LoopbackHttpServer::Tls {
+    SSL_CTX* context = nullptr;
+};
+
+void LoopbackHttpServer::TlsDeleter::operator()(Tls* tls) const {
+    SSL_CTX_free(tls->context);
+    delete tls;
+}
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler) : handler_(std::move(handler)) { start(); }
+
+LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TestIdentity& identity)
+    : handler_(std::move(handler)), tls_(new Tls) {
+    // A client that hangs up mid-record must not end the test run.
+    signal(SIGPIPE, SIG_IGN);
+    tls_->context = SSL_CTX_new(TLS_server_method());
+    if (tls_->context == nullptr || SSL_CTX_use_certificate(tls_->context, identity.cert.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(tls_->context, identity.key.get()) != 1)
+        throw std::runtime_error("loopback server: no TLS context");
+    start();
+}
+
+void LoopbackHttpServer::start() {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -30,8 +57,8 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     ::close(listener_);
 }
 
-std::string LoopbackHttpServer::url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+std::string LoopbackHttpServer::url(const std::string& path, const std::string& host) const {
+    return (tls_ ? "https://" : "http://") + host + ":" + std::to_string(port_) + path;
 }
 
 std::vector<std::string> LoopbackHttpServer::requests() const {
@@ -45,27 +72,49 @@ void LoopbackHttpServer::serve() {
         if (::poll(&waiting, 1, 20) <= 0) continue;
         const int client = ::accept(listener_, nullptr, nullptr);
         if (client < 0) continue;
+        SSL* ssl = nullptr;
+        if (tls_) {
+            // A client that stops in the middle of the handshake cannot hold the server.
+            const timeval limit{5, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            ssl = SSL_new(tls_->context);
+            if (ssl == nullptr || SSL_set_fd(ssl, client) != 1 || SSL_accept(ssl) != 1) {
+                SSL_free(ssl);
+                ::close(client);
+                continue;
+            }
+        }
         std::string request;
         char buffer[4096];
         while (request.find("\r\n\r\n") == std::string::npos && !stopping_) {
-            pollfd readable{client, POLLIN, 0};
-            if (::poll(&readable, 1, 20) <= 0) continue;
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            if (ssl == nullptr || SSL_pending(ssl) == 0) {
+                pollfd readable{client, POLLIN, 0};
+                if (::poll(&readable, 1, 20) <= 0) continue;
+            }
+            const ssize_t got = ssl != nullptr ? SSL_read(ssl, buffer, static_cast<int>(sizeof buffer)) : ::recv(client, buffer, sizeof buffer, 0);
             if (got <= 0) break;
             request.append(buffer, static_cast<size_t>(got));
         }
-        {
+        // A client that hung up without a word (as curl does after refusing the certificate
+        // once the handshake is over) made no request.
+        if (!request.empty()) {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
         }
-        const LoopbackAnswer answer = handler_(request);
+        const LoopbackAnswer answer = request.empty() ? LoopbackAnswer{} : handler_(request);
         size_t sent = 0;
         while (sent < answer.bytes.size()) {
-            const ssize_t put = ::send(client, answer.bytes.data() + sent, answer.bytes.size() - sent, MSG_NOSIGNAL);
+            const char* from = answer.bytes.data() + sent;
+            const size_t left = answer.bytes.size() - sent;
+            const ssize_t put = ssl != nullptr ? SSL_write(ssl, from, static_cast<int>(left)) : ::send(client, from, left, MSG_NOSIGNAL);
             if (put <= 0) break;
             sent += static_cast<size_t>(put);
         }
         while (answer.hang && !stopping_) ::poll(nullptr, 0, 20);
+        if (ssl != nullptr) {
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
         ::close(client);
     }
 }
