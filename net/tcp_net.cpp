@@ -264,14 +264,27 @@ bool TcpNet::netReadable(int socket) {
 int TcpNet::sendData(int socket, const char* bytes, int length) {
     if (socket < 0 || length < 0) return -1;
     if (sslActive_ && ssl_ != nullptr && socket == sslSocket_) return sslWrite(bytes, length);
+    // A peer that does not read fills the system's buffers: the send then waits in short pauses
+    // (the window stays alive, Ctrl+Break still ends the program) and gives up once the peer has
+    // taken nothing for the connect limit.
     int sent = 0;
+    int stalledMs = 0;
     while (sent < length) {
-        ssize_t n = send(socket, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        ssize_t n = send(socket, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return sent > 0 ? sent : -1;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (stalledMs >= connectLimitMs) break;
+            if (!waitFor(socket, POLLOUT, 0)) {
+                pause(pollStepMs);
+                stalledMs += pollStepMs;
+            }
+            continue;
+        }
+        if (n <= 0) break;
         sent += static_cast<int>(n);
+        stalledMs = 0;
     }
-    return sent;
+    return sent > 0 ? sent : -1;
 }
 
 int TcpNet::recvData(int socket, char* buffer, int size) {
@@ -285,7 +298,8 @@ int TcpNet::recvData(int socket, char* buffer, int size) {
 }
 
 bool TcpNet::sendText(int socket, std::string_view text) {
-    return sendData(socket, text.data(), static_cast<int>(text.size())) > 0;
+    // Only the whole text counts as sent: half a line is no success.
+    return !text.empty() && sendData(socket, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
 }
 
 bool TcpNet::sendLine(int socket, std::string_view text) {
@@ -446,12 +460,17 @@ int TcpNet::sslRead(char* buffer, int size) {
 }
 
 int TcpNet::sslWrite(const char* bytes, int length) {
-    for (;;) {
+    for (int stalledMs = 0;;) {
         int n = SSL_write(ssl_, bytes, length);
         int error = SSL_get_error(ssl_, n);
         switch (error) {
         case SSL_ERROR_NONE: return n;
-        case SSL_ERROR_WANT_WRITE: pause(pollStepMs); continue;
+        case SSL_ERROR_WANT_WRITE:
+            // The same limit as a plain send to a peer that does not read.
+            if (stalledMs >= connectLimitMs) return -1;
+            pause(pollStepMs);
+            stalledMs += pollStepMs;
+            continue;
         case SSL_ERROR_WANT_READ: pause(pollStepMs); return n;
         default: ERR_clear_error(); return -1;
         }

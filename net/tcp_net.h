@@ -97,9 +97,11 @@ public:
     // True when decrypted bytes wait or the socket becomes readable within the readiness wait.
     bool netReadable(int socket);
     // Bytes out: the count sent or a negative value. Through SSL when the socket is the SSL one.
+    // A peer that takes nothing for connectLimitMs ends the send (what went out is counted).
     int sendData(int socket, const char* bytes, int length);
     // Bytes in: the count received, 0 at the end, or a negative value.
     int recvData(int socket, char* buffer, int size);
+    // True when the whole text (and CR LF) went out.
     bool sendText(int socket, std::string_view text);
     bool sendLine(int socket, std::string_view text);
 

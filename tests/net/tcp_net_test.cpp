@@ -56,6 +56,20 @@ TEST_F(NetLoopbackFixture, LinesGoBothWaysAndEndAtLfWithOneCrRemoved) {
     EXPECT_FALSE(net.sendText(client, ""));  // nothing went out: not a success
 }
 
+// A peer that never reads fills the buffers: the send waits in counted pauses, gives up after
+// the connect limit without progress, and reports the text as not sent.
+TEST_F(NetLoopbackFixture, ASendToAPeerThatNeverReadsEndsAtTheLimitAsNotSent) {
+    connectPair();
+    const std::string huge(64 << 20, 'x');
+    EXPECT_FALSE(net.sendText(client, huge));
+    EXPECT_EQ(pauses, TcpNet::connectLimitMs / 100);
+    // The connection still works for what the peer reads later.
+    auto atServer = net.readerCreate(server);
+    char byte = 0;
+    ASSERT_TRUE(net.readerReadByte(atServer.get(), byte));
+    EXPECT_EQ(byte, 'x');
+}
+
 TEST_F(NetLoopbackFixture, PeerClosingMidLineGivesThePartAndThenFalse) {
     connectPair();
     ASSERT_TRUE(net.sendText(client, "abc"));
