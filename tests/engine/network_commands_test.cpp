@@ -16,20 +16,13 @@
 #include "net/tcp_net.h"
 #include "tests/engine/script_cases.h"
 #include "tests/net/test_certificates.h"
+#include "tests/support/free_tcp_port.h"
 #include "tests/support/temp_home.h"
 
 namespace oralix::testing {
 namespace {
 
 // A port on loopback where nothing listens (it was free a moment ago).
-int ncFreePort() {
-    TcpNet net{NetHooks{}};
-    int listening = net.tcpListen(0);
-    int port = TcpNet::localPort(listening);
-    net.tcpClose(listening);
-    return port;
-}
-
 // Answers each line of a connection with "eco: " and the line, keeping every byte received;
 // after `answers` answers (-1: no limit) it closes the connection. `receive` and `send` are the
 // connection's own (plain or TLS).
@@ -207,7 +200,7 @@ TEST(NetworkCommandScripts, ObservaTellsAWaitingKeyAndNeverDataOnAFileChannel) {
 }
 
 TEST(NetworkCommandScripts, QuietConectaGivesItsStatusCodes) {
-    const std::string closed = ncText(ncFreePort());
+    const std::string closed = ncText(testing::freeTcpPort());
     const std::string notANumber = "conecta #1 \"127.0.0.1\" \"porta\" &\ncheca s";
     const std::string unreachable = "conecta #1 \"127.0.0.1\" " + closed + " &\ncheca s";
     const std::string noHost = "conecta #1 &\ncheca s";
@@ -215,7 +208,7 @@ TEST(NetworkCommandScripts, QuietConectaGivesItsStatusCodes) {
 }
 
 TEST(NetworkCommandScripts, LoudFailuresSayTheirMessageAndStopTheScript) {
-    const std::string closed = ncText(ncFreePort());
+    const std::string closed = ncText(testing::freeTcpPort());
     struct Case {
         std::string script;
         std::string_view message;
@@ -318,7 +311,7 @@ TEST(NetworkCommandPeers, FechaClosesTheConnectionAndTheRunsEndClosesTheRest) {
 }
 
 TEST(NetworkCommandPeers, ServeTakesOneClientOnTheChannel) {
-    const int port = ncFreePort();
+    const int port = testing::freeTcpPort();
     NcServeClient client(port);
     ScriptRun r;
     ScriptResult result = r.run("serve #2 " + ncText(port) +
@@ -342,7 +335,7 @@ TEST(NetworkCommandPeers, ServeTakesOneClientOnTheChannel) {
 TEST(NetworkCommandPeers, AKeyEndsTheServeWaitAndIsTaken) {
     ScriptRun r;
     r.setKeys("{wait 0}a{wait 0}b");
-    ScriptResult result = r.run("serve #1 " + ncText(ncFreePort()) + "\nseja x 1");
+    ScriptResult result = r.run("serve #1 " + ncText(testing::freeTcpPort()) + "\nseja x 1");
     EXPECT_EQ(result.outcome, Outcome::RunTimeError);
     EXPECT_EQ(result.line, 1);
     EXPECT_TRUE(ncSaid(r, "Erro de conexao\r\n"));
@@ -352,7 +345,7 @@ TEST(NetworkCommandPeers, AKeyEndsTheServeWaitAndIsTaken) {
 }
 
 TEST(NetworkCommandPeers, CtrlBreakDuringServeEndsTheProgramAndGivesThePortBack) {
-    const int port = ncFreePort();
+    const int port = testing::freeTcpPort();
     ScriptRun r;
     r.setKeys("{wait 0}{Ctrl+Break}");
     EXPECT_TRUE(r.run("serve #1 " + ncText(port) + "\nseja x 1").consoleClosed);
