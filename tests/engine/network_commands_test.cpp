@@ -90,9 +90,7 @@ private:
 class NcTlsPeer {
 public:
     explicit NcTlsPeer(const TestIdentity& identity) {
-        context_ = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(context_, identity.cert.get());
-        SSL_CTX_use_PrivateKey(context_, identity.key.get());
+        context_ = identity.newServerContext();
         listening_ = net_.tcpListen(0);
         port_ = TcpNet::localPort(listening_);
         thread_ = std::thread([this] { serve(); });

@@ -24,9 +24,7 @@ class TlsEchoServer {
 public:
     // garbled: after the handshake, plain bytes go out where a TLS record belongs.
     explicit TlsEchoServer(const TestIdentity& identity, bool garbled = false) : garbled_(garbled) {
-        context_ = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(context_, identity.cert.get());
-        SSL_CTX_use_PrivateKey(context_, identity.key.get());
+        context_ = identity.newServerContext();
         listening_ = net_.tcpListen(0);
         port_ = TcpNet::localPort(listening_);
         thread_ = std::thread([this] { serveOne(); });

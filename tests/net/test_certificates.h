@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
 #include <cstdio>
@@ -34,6 +35,17 @@ struct TestIdentity {
     // A server certificate signed by `issuer`, for the names in `altNames` ("DNS:localhost,IP:127.0.0.1").
     static TestIdentity server(const std::string& commonName, const std::string& altNames, const TestIdentity& issuer) {
         return make(commonName, altNames, &issuer);
+    }
+
+    // A server's TLS context presenting this certificate and key, for the caller to free; null
+    // when OpenSSL refuses them.
+    SSL_CTX* newServerContext() const {
+        SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+        if (context != nullptr && (SSL_CTX_use_certificate(context, cert.get()) != 1 || SSL_CTX_use_PrivateKey(context, key.get()) != 1)) {
+            SSL_CTX_free(context);
+            return nullptr;
+        }
+        return context;
     }
 
     void writeCertificate(const std::filesystem::path& file) const {

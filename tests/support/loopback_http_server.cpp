@@ -31,9 +31,8 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler, const TestIdentity& iden
     : handler_(std::move(handler)), tls_(new Tls) {
     // A client that hangs up mid-record must not end the test run.
     signal(SIGPIPE, SIG_IGN);
-    tls_->context = SSL_CTX_new(TLS_server_method());
-    if (tls_->context == nullptr || SSL_CTX_use_certificate(tls_->context, identity.cert.get()) != 1 ||
-        SSL_CTX_use_PrivateKey(tls_->context, identity.key.get()) != 1)
+    tls_->context = identity.newServerContext();
+    if (tls_->context == nullptr)
         throw std::runtime_error("loopback server: no TLS context");
     start();
 }
