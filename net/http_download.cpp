@@ -8,6 +8,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,8 @@ using Clock = std::chrono::steady_clock;
 // end of the download flush the file.
 constexpr long kReceiveBuffer = 256 * 1024;
 constexpr size_t kFileBuffer = 256 * 1024;
+// How long the body must bring nothing before keys are answered between its blocks' arrivals.
+constexpr long kStalledKeyCheckMs = 250;
 
 struct CurlDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
@@ -95,20 +98,31 @@ public:
 private:
     enum class Outcome { Pending, Body, TextPage, Failed, Stopped, TimedOut };
 
+    // Curl's callbacks. An exception (the console closing while a key is read or a message said)
+    // must not cross curl's C frames: it is kept, the transfer aborted, and it is thrown again
+    // once curl has returned.
+    template <typename Body>
+    auto guarded(Body body, decltype(body()) abortValue) -> decltype(body()) {
+        try {
+            return body();
+        } catch (...) {
+            pending_ = std::current_exception();
+            return abortValue;
+        }
+    }
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
-        return static_cast<Transfer*>(self)->header(std::string(data, size * count)) ? size * count : 0;
+        auto* transfer = static_cast<Transfer*>(self);
+        return transfer->guarded([&] { return transfer->header(std::string(data, size * count)) ? size * count : 0; }, size_t{0});
     }
     static size_t onBody(char* data, size_t size, size_t count, void* self) {
-        return static_cast<Transfer*>(self)->body(data, size * count) ? size * count : 0;
+        auto* transfer = static_cast<Transfer*>(self);
+        return transfer->guarded([&] { return transfer->body(data, size * count) ? size * count : 0; }, size_t{0});
     }
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* transfer = static_cast<Transfer*>(self);
-        if (transfer->outcome_ != Outcome::Pending) return 0;
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer->waitStart_);
-        if (waited.count() <= transfer->request_.headerTimeoutMs) return 0;
-        transfer->outcome_ = Outcome::TimedOut;
-        return 1;
+        return transfer->guarded([&] { return transfer->progress(); }, 1);
     }
+    int progress();
 
     // Curl's TLS set-up, after it loaded the system's certificates: the extra ones join them.
     static CURLcode onSslContext(CURL*, void* context, void* self) {
@@ -145,6 +159,8 @@ private:
     bool resumable_ = false;
     bool trustUnreadable_ = false;  // the file of extra certificates could not be read
     Clock::time_point waitStart_ = Clock::now();
+    Clock::time_point lastData_ = Clock::now();  // when the body last brought bytes
+    std::exception_ptr pending_;  // thrown by a callback, thrown again after curl returns
 
     // The response being read (reset by every status line, so a redirect starts afresh).
     long status_ = 0;
@@ -260,6 +276,7 @@ bool Transfer::headersEnded() {
 // which therefore always holds less than a block.
 bool Transfer::body(const char* data, size_t size) {
     if (outcome_ != Outcome::Body) return false;
+    lastData_ = Clock::now();
     for (size_t blockSize = nextBlockSize(); blockSize > 0 && block_.size() + size >= blockSize;
          blockSize = nextBlockSize()) {
         if (block_.empty()) {
@@ -311,6 +328,30 @@ bool Transfer::answerKey(int key) {
     return true;
 }
 
+// Called by curl often while bytes flow and about once a second while none do. Before the
+// body it keeps the time limit of the status and headers. While the body stalls, keys are
+// answered as between blocks (Escape can stop a download that brings nothing), and a body that
+// brings nothing for the stall limit ends the download.
+int Transfer::progress() {
+    const auto now = Clock::now();
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    if (outcome_ == Outcome::Pending) {
+        if (duration_cast<milliseconds>(now - waitStart_).count() <= request_.headerTimeoutMs) return 0;
+        outcome_ = Outcome::TimedOut;
+        return 1;
+    }
+    if (outcome_ != Outcome::Body) return 0;
+    const auto idle = duration_cast<milliseconds>(now - lastData_).count();
+    if (idle >= request_.stallTimeoutMs) {
+        outcome_ = Outcome::TimedOut;
+        return 1;
+    }
+    if (idle < kStalledKeyCheckMs || !hooks_.nextKey) return 0;
+    const std::optional<int> key = hooks_.nextKey();
+    return !key || answerKey(*key) ? 0 : 1;
+}
+
 DownloadResult Transfer::run() {
     if (request_.url.empty() || request_.file.empty()) {
         fail("Erro: endere\xE7o ou arquivo vazio.");
@@ -347,10 +388,15 @@ DownloadResult Transfer::run() {
 
     waitStart_ = Clock::now();
     const CURLcode code = curl_easy_perform(curl.get());
+    if (pending_) {
+        // The console closed during the download: what was stored stays, the program ends.
+        if (file_) std::fclose(file_.release());
+        std::rethrow_exception(pending_);
+    }
 
     // The bytes that arrived after the last whole block are kept too, so that a transfer cut
-    // short resumes from exactly what was stored.
-    if (outcome_ == Outcome::Body && !block_.empty() && file_) {
+    // short or stalled resumes from exactly what was stored.
+    if ((outcome_ == Outcome::Body || outcome_ == Outcome::TimedOut) && !block_.empty() && file_) {
         if (std::fwrite(block_.data(), 1, block_.size(), file_.get()) != block_.size()) {
             file_.reset();
             fail("Erro ao gravar o arquivo.");
@@ -397,10 +443,12 @@ DownloadResult Transfer::fetchTextPage(const std::string& url) {
     for (const char* line : {"Connection: close", "Accept-Language: pt-br", "UA-CPU: x86"})
         headers.reset(curl_slist_append(headers.release(), line));
     curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    // A page that stops coming ends the fetch rather than holding the script forever.
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_LOW_SPEED_TIME, std::max(1L, (request_.stallTimeoutMs + 999) / 1000));
     std::string page;
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &collectText);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &page);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, request_.headerTimeoutMs);
     const CURLcode code = curl_easy_perform(curl.get());
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);

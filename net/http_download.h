@@ -27,6 +27,8 @@ struct DownloadRequest {
     // Limits for connecting and for the status and header lines of each response.
     long connectTimeoutMs = 30000;
     long headerTimeoutMs = 60000;
+    // A body that brings nothing for this long ends the download (failed; what came is kept).
+    long stallTimeoutMs = 60000;
 };
 
 // What a download does with the console and the keyboard, injected by its caller.

@@ -61,6 +61,7 @@ protected:
         hooks.tick = [this] { ++ticks; };
         hooks.nextKey = [this]() -> std::optional<int> {
             ++keyTests;
+            if (closeAtKeyTest == keyTests) throw std::runtime_error("console closed");
             if (keys.empty()) return std::nullopt;
             const int key = keys.front();
             keys.pop_front();
@@ -79,6 +80,7 @@ protected:
     std::vector<uintmax_t> sizesWhenSpoken;  // the file's size on disk at each report
     int ticks = 0;
     int keyTests = 0;
+    int closeAtKeyTest = 0;  // the key test at which the console closes (0: never)
     std::deque<int> keys;
     std::string answer;
 };
@@ -277,6 +279,38 @@ TEST_F(NetDownload, KeysReportProgressToggleClicksAndStop) {
     answer = "s";
     EXPECT_FALSE(fetch(server.url("/f")).ok);
     EXPECT_EQ(lines, (std::vector<std::string>{"Deseja parar o download?", "O download foi interrompido."}));
+    EXPECT_EQ(stored(), body.substr(0, 2 * 4096));
+}
+
+// A body that stops coming: keys are still answered (Escape stops it), and one that brings
+// nothing for the stall limit fails with what came kept.
+TEST_F(NetDownload, AStalledBodyStillAnswersKeysAndEndsAtTheStallLimit) {
+    const std::string body = netdlBytes(20000);
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n";
+    LoopbackHttpServer server([&](const std::string&) { return LoopbackAnswer{head + body.substr(0, 5000), true}; });
+    keys = {'x', kDownloadKeyEscape};  // 'x' is taken after the first block, Escape while stalled
+    answer = "s";
+    EXPECT_FALSE(fetch(server.url("/f")).ok);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Deseja parar o download?", "O download foi interrompido."}));
+    EXPECT_EQ(stored(), body.substr(0, 4096));
+
+    std::filesystem::remove(file());
+    lines.clear();
+    request.stallTimeoutMs = 300;
+    // The first server still holds its one connection open: a second server answers.
+    LoopbackHttpServer second([&](const std::string&) { return LoopbackAnswer{head + body.substr(0, 5000), true}; });
+    EXPECT_FALSE(fetch(second.url("/f")).ok);
+    EXPECT_EQ(lines, std::vector<std::string>{"Erro: tempo de espera esgotado."});
+    EXPECT_TRUE(stored() == body.substr(0, 5000)) << stored().size() << " bytes stored";
+}
+
+// The console closing while a download reads a key ends the download by the same exception,
+// thrown past curl (not through it), with the blocks stored kept.
+TEST_F(NetDownload, TheConsoleClosingDuringADownloadEndsItWithWhatWasStored) {
+    const std::string body = netdlBytes(5 * 4096);
+    LoopbackHttpServer server([&](const std::string&) { return LoopbackAnswer{netdlWithLength("200 OK", body)}; });
+    closeAtKeyTest = 2;
+    EXPECT_THROW(fetch(server.url("/f")), std::runtime_error);
     EXPECT_EQ(stored(), body.substr(0, 2 * 4096));
 }
 
