@@ -24,7 +24,10 @@ constexpr int kVkReturn = 13;
 // what is missing is said once on standard error.
 InputSynth& inputFor(System& sys) {
     InputSynth& input = *sys.input;
-    if (!input.available()) sys.missing.sayOnce(input.missing());
+    if (!input.available()) {
+        const std::string why = input.missing();
+        sys.missing.sayOnce(why.empty() ? "n\xE3o h\xE1 como gerar teclas e cliques" : why);
+    }
     return input;
 }
 
