@@ -260,6 +260,8 @@ void X11InputSynth::keyDown(int virtualKey) {
         held_.emplace_back(virtualKey, kc);
         return;
     }
+    held_.insert(held_.end(), afterLevelThree_.begin(), afterLevelThree_.end());
+    afterLevelThree_.clear();
     if (levelThreeDown_ == 0) {
         auto control = std::find_if(held_.begin(), held_.end(), [](const auto& m) { return isControl(m.first); });
         auto alt = std::find_if(held_.begin(), held_.end(), [](const auto& m) { return isAlt(m.first); });
@@ -285,10 +287,11 @@ void X11InputSynth::keyUp(int virtualKey) {
             std::erase_if(levelThreeFor_, same);
             press(levelThreeDown_, false);
             levelThreeDown_ = 0;
-            held_.insert(held_.end(), levelThreeFor_.begin(), levelThreeFor_.end());
+            afterLevelThree_ = std::move(levelThreeFor_);
             levelThreeFor_.clear();
             return;
         }
+        if (std::erase_if(afterLevelThree_, same) > 0) return;
         if (std::find_if(held_.begin(), held_.end(), same) != held_.end()) sendHeldModifiers();
         auto sent = std::find_if(sent_.begin(), sent_.end(), same);
         if (sent != sent_.end()) {
@@ -382,6 +385,10 @@ void X11InputSynth::mouseMove(ScreenPoint to) {
 
 void X11InputSynth::mouseButton(bool down) {
     if (!available()) return;
+    // Modifiers held for the click (Shift or Ctrl with a click) go out before it.
+    held_.insert(held_.end(), afterLevelThree_.begin(), afterLevelThree_.end());
+    afterLevelThree_.clear();
+    sendHeldModifiers();
     Display* d = static_cast<Display*>(display_);
     XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
     XFlush(d);

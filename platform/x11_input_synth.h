@@ -58,6 +58,9 @@ private:
     // the two it stands for.
     unsigned levelThreeDown_ = 0;
     std::vector<std::pair<int, unsigned>> levelThreeFor_;
+    // The one of the two still held after the third level ended: sent before a next key, but
+    // not on its own when let go.
+    std::vector<std::pair<int, unsigned>> afterLevelThree_;
 };
 
 // The desktop's input synthesiser (X11; when there is none, available() says why not).

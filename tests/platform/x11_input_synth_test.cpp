@@ -4,6 +4,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -148,6 +149,30 @@ protected:
         return out;
     }
 
+    // Gives the key four levels (the third and fourth reached with the third-level shift).
+    bool setFourLevels(::Display* d, KeyCode kc, std::vector<KeySym> symbols) {
+        XkbDescPtr k = XkbGetMap(d, XkbAllMapComponentsMask, XkbUseCoreKbd);
+        if (!k) return false;
+        XkbGetNames(d, XkbKeyTypeNamesMask, k);
+        int type = -1;
+        Atom fourLevel = XInternAtom(d, "FOUR_LEVEL", False);
+        for (int i = 0; i < k->map->num_types; ++i)
+            if (k->map->types[i].name == fourLevel) type = i;
+        XkbMapChangesRec changes{};
+        bool done = type >= 0 && XkbChangeTypesOfKey(k, kc, 1, XkbGroup1Mask, &type, &changes) == Success;
+        if (done) {
+            KeySym* syms = XkbResizeKeySyms(k, kc, 4);
+            std::copy(symbols.begin(), symbols.end(), syms);
+            changes.changed |= XkbKeySymsMask;
+            changes.first_key_sym = kc;
+            changes.num_key_syms = 1;
+            done = XkbChangeMap(d, k, &changes);
+            XSync(d, False);
+        }
+        XkbFreeKeyboard(k, 0, True);
+        return done;
+    }
+
     PrivateXServer server_;
     X11InputRecorder recorder_{server_.display()};
     X11WaitingSynth synth_{recorder_};
@@ -235,8 +260,7 @@ TEST_F(X11Input, ThirdLevelCharactersAreTypedWithCtrlAltAsAltGr) {
     // The 1 key given ¹ and ¡ at its third and fourth levels, the key right of L ç and Ç.
     ::Display* d = XOpenDisplay(server_.display().c_str());
     ASSERT_NE(d, nullptr);
-    KeySym one[6] = {XK_1, XK_exclam, XK_1, XK_exclam, XK_onesuperior, XK_exclamdown};
-    XChangeKeyboardMapping(d, XKeysymToKeycode(d, XK_1), 6, one, 1);
+    ASSERT_TRUE(setFourLevels(d, XKeysymToKeycode(d, XK_1), {XK_1, XK_exclam, XK_onesuperior, XK_exclamdown}));
     KeySym cedilla[2] = {XK_ccedilla, XK_Ccedilla};
     XChangeKeyboardMapping(d, XKeysymToKeycode(d, XK_semicolon), 2, cedilla, 1);
     XSync(d, False);
@@ -252,7 +276,7 @@ TEST_F(X11Input, ThirdLevelCharactersAreTypedWithCtrlAltAsAltGr) {
     // Ctrl+Alt over a key without a third level stays Ctrl+Alt.
     typeByCode('T' | kKeyCtrl | kKeyAlt);
     std::vector<X11InputRecord> got;
-    for (const X11InputRecord& r : recorder_.waitFor(5, true))
+    for (const X11InputRecord& r : recorder_.waitFor(6, true))
         if (r.keysym != XK_ISO_Level3_Shift) got.push_back(r);
     ASSERT_EQ(got.size(), 5u) << "¹, ç, then Ctrl, Alt and T";
     EXPECT_EQ(got[0].keysym, static_cast<KeySym>(XK_onesuperior));
@@ -261,6 +285,11 @@ TEST_F(X11Input, ThirdLevelCharactersAreTypedWithCtrlAltAsAltGr) {
     EXPECT_EQ(got[3].keysym, static_cast<KeySym>(XK_Alt_L));
     EXPECT_EQ(got[4].keysym, static_cast<KeySym>(XK_t));
     EXPECT_EQ(got[4].text, "\x14") << "Ctrl+T";
+    d = XOpenDisplay(server_.display().c_str());
+    XkbStateRec state{};
+    XkbGetState(d, XkbUseCoreKbd, &state);
+    EXPECT_EQ(state.mods, 0) << "no modifier left down";
+    XCloseDisplay(d);
 }
 
 TEST_F(X11Input, AModifierPressedAloneIsSent) {
@@ -269,6 +298,18 @@ TEST_F(X11Input, AModifierPressedAloneIsSent) {
     std::vector<X11InputRecord> got = recorder_.waitFor(1, true);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].keysym, static_cast<KeySym>(XK_Alt_L));
+}
+
+TEST_F(X11Input, AModifierHeldForAClickGoesOutBeforeIt) {
+    synth_.mouseMove({50, 50});
+    synth_.keyDown(kVkShift);
+    synth_.mouseButton(true);
+    synth_.mouseButton(false);
+    synth_.keyUp(kVkShift);
+    std::vector<X11InputRecord> got = recorder_.waitFor(2, true);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].keysym, static_cast<KeySym>(XK_Shift_L));
+    EXPECT_EQ(got[1].x, 50) << "then the click";
 }
 
 TEST_F(X11Input, TheMouseGoesAndClicksWhereAsked) {
