@@ -371,5 +371,20 @@ TEST(X11InputWithoutDisplay, SaysTheDisplayIsMissingAndDoesNothing) {
     if (saved) setenv("DISPLAY", kept.c_str(), 1);
 }
 
+TEST(X11InputWithoutXTest, SaysTheExtensionIsMissing) {
+    PrivateXServer server({"-extension", "XTEST"});
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    const char* saved = std::getenv("DISPLAY");
+    std::string kept = saved ? saved : "";
+    setenv("DISPLAY", server.display().c_str(), 1);
+    X11InputSynth synth;
+    EXPECT_FALSE(synth.available());
+    EXPECT_EQ(synth.missing(), "o servidor X n\xE3o tem a extens\xE3o XTEST");
+    EXPECT_FALSE(synth.keyCodeFor('a'));
+    EXPECT_FALSE(synth.pointer());
+    if (saved) setenv("DISPLAY", kept.c_str(), 1);
+    else unsetenv("DISPLAY");
+}
+
 }  // namespace
 }  // namespace oralix::testing
