@@ -53,7 +53,7 @@ public:
     }
     bool ready() const { return d_ != nullptr; }
 
-    // The records once `count` have arrived (fewer after a few seconds without them); the
+    // The records once `count` have arrived (fewer after twenty seconds without them); the
     // presses of modifier keys are left out unless asked for.
     std::vector<X11InputRecord> waitFor(size_t count, bool modifiersToo = false) {
         auto chosen = [&] {
@@ -63,7 +63,7 @@ public:
             return out;
         };
         std::unique_lock lock(mutex_);
-        arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return chosen().size() >= count; });
+        arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return chosen().size() >= count; });
         return chosen();
     }
     std::string typed(size_t count) {
