@@ -243,7 +243,7 @@ void X11InputSynth::toggleNumLock() {
     XkbStateRec state{};
     if (XkbGetState(d, XkbUseCoreKbd, &state) != Success) return;
     XkbLockModifiers(d, XkbUseCoreKbd, mask, (state.locked_mods & mask) ? 0 : mask);
-    XFlush(d);
+    XSync(d, False);  // the new state holds before anything else reads it
 }
 
 void X11InputSynth::keyDown(int virtualKey) {
