@@ -28,6 +28,7 @@
 #include "platform/sdl_audio_output.h"
 #include "platform/terminal_front_end.h"
 #include "platform/window_front_end.h"
+#include "platform/x11_input_synth.h"
 #include "speech/failure_report.h"
 #include "speech/speech.h"
 #include "speech/speech_log.h"
@@ -215,7 +216,11 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);
     };
     try {
+        // Keys and clicks for other programs go through the desktop (X11 with XTest); without
+        // one, the commands that need it say once what is missing.
+        const std::unique_ptr<InputSynth> desktopInput = makeDesktopInput();
         System sys(*clock, *files, console, speech, std::move(settings), env);
+        sys.input = desktopInput.get();
         Interpreter& in = sys.interp;
         // Media files play on a stream of their own beside speech (the recorder takes all).
         sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());
