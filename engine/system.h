@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
-#include "platform/foreground_window.h"
+#include "platform/desktop_windows.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/shell_opener.h"
@@ -68,7 +69,8 @@ public:
     ShellOpener opener;
     // Programs started by scripts and the one child whose streams the script drives.
     ProcessLauncher programs;
-    ForegroundWindow foreground;
+    // The desktop's windows (JANELA, CAPTURA, HANDLE, ESPERA's title form); tests put a fake here.
+    std::unique_ptr<DesktopWindows> windows = makeX11DesktopWindows();
     // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
     MediaControl media{console, drives};
     // Sockets, the SSL stream and line readers of the network commands and channels. Declared
