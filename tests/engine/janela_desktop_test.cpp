@@ -34,13 +34,19 @@ protected:
         if (x_) XCloseDisplay(x_);
         unsetenv("DISPLAY");
     }
-    // A mapped window with the UTF-8 title that asks to be told of close requests.
-    Window makeWindow(const char* utf8Title) {
+    // A mapped window with the UTF-8 title that asks to be told of close requests; `ours` names
+    // this process as its owner, as the program's own console window does.
+    Window makeWindow(const char* utf8Title, bool ours = false) {
         Window w = XCreateSimpleWindow(x_, DefaultRootWindow(x_), 10, 10, 200, 100, 0, 0, 0xFFFFFF);
         XChangeProperty(x_, w, XInternAtom(x_, "_NET_WM_NAME", False), XInternAtom(x_, "UTF8_STRING", False), 8,
                         PropModeReplace, reinterpret_cast<const unsigned char*>(utf8Title),
                         static_cast<int>(std::strlen(utf8Title)));
         XSetWMProtocols(x_, w, &deleteWindow_, 1);
+        if (ours) {
+            unsigned long pid = static_cast<unsigned long>(getpid());
+            XChangeProperty(x_, w, XInternAtom(x_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&pid), 1);
+        }
         XMapWindow(x_, w);
         XSync(x_, False);
         return w;
@@ -95,7 +101,7 @@ protected:
 TEST_F(JanelaDesktop, ListsCapturesAndActsOnTheDesktopsWindows) {
     const char* firstTitle = "Bloco de notas - cora\xC3\xA7\xC3\xA3o.txt";
     const char* secondTitle = "Configura\xC3\xA7\xC3\xB5" "es";
-    Window first = makeWindow(firstTitle);
+    Window first = makeWindow(firstTitle, true);
     ScriptRun& r = start();
     DesktopWindows& desk = *r.sys().windows;
     ASSERT_TRUE(eventually([&] { return desk.foregroundTitle() == std::string(firstTitle); }));
@@ -107,6 +113,10 @@ TEST_F(JanelaDesktop, ListsCapturesAndActsOnTheDesktopsWindows) {
     EXPECT_EQ(windows(desk)[1].title, firstTitle);
     ASSERT_EQ(r.run("captura t\xEDtulo v").outcome, Outcome::NormalEnd);
     EXPECT_EQ(r.var("v"), "Configura\xE7\xF5" "es");
+    // The focus is on another program's window; the console's own window is the first.
+    ASSERT_EQ(r.run("seja f \"antes\"\ncaptura foco f\nhandle h").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.var("f"), "");
+    EXPECT_EQ(r.var("h"), std::to_string(first));
     // The origin: the frame's outer left edge plus the frame's width, its top edge plus 4.
     Window rootReturn = None, frame = None, *kids = nullptr;
     unsigned int count = 0;
@@ -136,6 +146,9 @@ TEST_F(JanelaDesktop, ListsCapturesAndActsOnTheDesktopsWindows) {
         auto w = find(desk, first);
         return w && !w->minimised && w->visible && !maximised(first) && desk.foregroundTitle() == std::string(firstTitle);
     })) << "not restored and activated";
+    ASSERT_TRUE(eventually([&] { return desk.ownFocusTitle() == firstTitle; }));
+    ASSERT_EQ(r.run("captura foco f").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.var("f"), "Bloco de notas - cora\xE7\xE3o.txt");
 
     ASSERT_EQ(r.run("janela fecha \"configura\xE7\xF5" "es\"").outcome, Outcome::NormalEnd);
     EXPECT_EQ(r.interp().run.statusCode, 0);
