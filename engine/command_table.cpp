@@ -6,6 +6,7 @@
 
 #include "engine/arithmetic_commands.h"
 #include "engine/assign_command.h"
+#include "engine/automation_commands.h"
 #include "engine/binary_buffer_commands.h"
 #include "engine/control_flow.h"
 #include "engine/dispatcher.h"
@@ -66,9 +67,9 @@ constexpr CommandEntry kTable[] = {
     {{"CMD"}, cmdCmd, 0},
     {{"ESPERA"}, cmdEspera, 0},
     {{"ENVIACMD"}, cmdEnviacmd, 0},
-    {{"DIGITA"}, nullptr, 0},
-    {{"ACIONA"}, nullptr, 0},
-    {{"CLICA"}, nullptr, 0},
+    {{"DIGITA"}, cmdDigita, 0},
+    {{"ACIONA"}, cmdAciona, 0},
+    {{"CLICA"}, cmdClica, 0},
     {{"CAPTURA"}, cmdCaptura, 0},
     {{"TRANSFERE"}, nullptr, 0},
     {{"JANELA"}, cmdJanela, 0},

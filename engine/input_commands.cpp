@@ -4,6 +4,7 @@
 
 #include "base/scope_guard.h"
 #include "base/text.h"
+#include "engine/automation_commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 
@@ -110,8 +111,7 @@ bool cmdLe(System& sys, std::string_view rest, int) {
         sys.console.readConsoleLine(kPlainLineCapacity);
         return true;
     }
-    // The mouse forms belong to window automation, which this system does not offer.
-    if (startsWithUpper(rest, "MOUSE ") || startsWithUpper(rest, "RATO ")) return false;
+    if (takeWordUpper(rest, "MOUSE ") || takeWordUpper(rest, "RATO ")) return readMousePosition(sys, rest);
 
     ScratchText owned(in.scratch);
     bool keyNames = false;

@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "engine/operands.h"
 #include "engine/system.h"
+#include "engine/window_commands.h"
 #include "platform/shell_open.h"
 
 namespace oralix {
@@ -142,6 +143,7 @@ bool cmdEspera(System& sys, std::string_view rest, int) {
     if (!readValue(in, rest, wanted)) return true;
     wanted = upperCase(wanted);
     int64_t rounds = int64_t{*n} * 2;
+    if (rounds > 0 && !sys.windows->available()) sayMissingDesktop(sys);
     if (rounds <= 0 || !sys.windows->available()) {
         in.run.statusCode = 1;
         return true;

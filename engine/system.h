@@ -11,12 +11,15 @@
 #include "console/low_vision_settings.h"
 #include "console/settings_reader.h"
 #include "engine/interpreter.h"
+#include "engine/missing_facilities.h"
 #include "engine/network_settings.h"
 #include "engine/open_link.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
 #include "platform/desktop_windows.h"
+#include "platform/input_synth.h"
+#include "platform/unavailable_input.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "platform/shell_opener.h"
@@ -53,6 +56,7 @@ public:
         interp.menu.removeEnlargedEcho = [this] { editor.removeEnlargedEcho(); };
         readChildOutput = [this] { return programs.readChildOutput(); };
         interp.channels.closeSocket = [this](int socket) { net.tcpClose(socket); };
+        windowOrigin = [this] { return windows->foregroundOrigin(); };
     }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
@@ -84,8 +88,15 @@ public:
     // What the child program with redirected streams wrote, for LE CONSOLE (the empty text when
     // there is no such child).
     std::function<std::string()> readChildOutput;
+    // Keys and clicks for other programs (DIGITA, ACIONA, CLICA, LE MOUSE); never null.
+    InputSynth* input = &noInput_;
+    // The foreground window's origin for CLICA and LE MOUSE (the desktop's, unless a test puts
+    // another); none (or no function): the screen's.
+    std::function<std::optional<ScreenPoint>()> windowOrigin;
+    MissingFacilities missing;
 
 private:
+    UnavailableInput noInput_;
     // Network waits pause through the console's delay and let it take keys in meanwhile; the SSL
     // error line is written without speech.
     NetHooks netHooks() {

@@ -4,6 +4,7 @@
 #include "engine/window_commands.h"
 
 #include <optional>
+#include <vector>
 
 #include "base/cp1252.h"
 #include "base/text.h"
@@ -68,6 +69,11 @@ std::string windowText(std::string_view utf8, size_t limit) {
 
 }  // namespace
 
+void sayMissingDesktop(System& sys) {
+    std::string why = sys.windows->missing();
+    if (!why.empty()) sys.missing.sayOnce(why);
+}
+
 bool cmdJanela(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     std::string action = upperCase(takeWord(rest));
@@ -76,7 +82,9 @@ bool cmdJanela(System& sys, std::string_view rest, int) {
     if (!readValue(in, rest, pattern)) return false;
     pattern = upperCase(pattern);
     TitlePattern wanted = titlePattern(pattern);
-    for (const DesktopWindow& w : sys.windows->topLevel()) {
+    std::vector<DesktopWindow> windows = sys.windows->topLevel();
+    sayMissingDesktop(sys);
+    for (const DesktopWindow& w : windows) {
         if ((!w.visible && !w.minimised) || w.title.empty()) continue;
         if (!wanted.matches(upperCase(windowText(w.title, kMaxComparedTitle)))) continue;
         std::optional<WindowAction> a = actionNamed(action);
@@ -103,6 +111,7 @@ bool cmdCaptura(System& sys, std::string_view rest, int) {
         // Copying the focused field needs the input synthesiser, which this command does not use yet.
         return fail(sys, "CAPTURA CAMPO ainda n\xE3o est\xE1 dispon\xEDvel");
     }
+    sayMissingDesktop(sys);
     in.vars.setText(slot, text);
     return true;
 }
@@ -111,6 +120,7 @@ bool cmdHandle(System& sys, std::string_view rest, int) {
     int slot = readVariable(sys.interp, rest);
     if (slot < 0) return false;
     sys.interp.vars.setText(slot, decimal(static_cast<int64_t>(sys.windows->ownWindow())));
+    sayMissingDesktop(sys);
     return true;
 }
 

@@ -8,6 +8,9 @@ namespace oralix {
 
 class System;
 
+// Says once on standard error what the desktop lacks, when the last call found something missing.
+void sayMissingDesktop(System& sys);
+
 bool cmdJanela(System& sys, std::string_view rest, int arg);
 bool cmdCaptura(System& sys, std::string_view rest, int arg);
 bool cmdHandle(System& sys, std::string_view rest, int arg);

@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <set>
 
 namespace oralix {
 
@@ -89,12 +87,11 @@ public:
             tried_ = true;
             const char* name = std::getenv("DISPLAY");
             if (!name || !*name) {
-                note("sem tela gr\xC3\xA1" "fica: DISPLAY n\xC3\xA3o definido");
+                note("sem tela gr\xE1" "fica para as janelas: DISPLAY n\xE3o definido");
             } else if (!(d_ = XOpenDisplay(name))) {
-                note(std::string("o servidor X ") + name + " n\xC3\xA3o respondeu");
+                note(std::string("o servidor X ") + name + " n\xE3o respondeu");
             }
         }
-        if (!d_) note(missing_);
         return d_ != nullptr;
     }
     std::string missing() const override { return missing_; }
@@ -105,7 +102,7 @@ public:
         QuietErrors quiet(d_);
         Atom stacking = atom("_NET_CLIENT_LIST_STACKING");
         if (!property(d_, root(), stacking, XA_WINDOW)) {
-            note("o gerenciador de janelas n\xC3\xA3o publica a lista de janelas (EWMH)");
+            note("o gerenciador de janelas n\xE3o publica a lista de janelas (EWMH)");
             return out;
         }
         missing_.clear();
@@ -208,12 +205,7 @@ private:
     Window root() const { return DefaultRootWindow(d_); }
     Atom atom(const char* name) { return XInternAtom(d_, name, False); }
 
-    // Says once on standard error why a facility is missing.
-    void note(const std::string& why) {
-        missing_ = why;
-        if (why.empty() || !noted_.insert(why).second) return;
-        std::fprintf(stderr, "janelas: %s\n", why.c_str());
-    }
+    void note(std::string why) { missing_ = std::move(why); }
 
     Window activeWindow() {
         auto id = longs(d_, root(), atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
@@ -270,7 +262,6 @@ private:
     ::Display* d_ = nullptr;
     bool tried_ = false;
     std::string missing_;
-    std::set<std::string> noted_;
 };
 
 }  // namespace

@@ -27,7 +27,8 @@ public:
     virtual ~DesktopWindows() = default;
 
     // True when a display can be reached. Without one every call below answers "no window", and
-    // `missing` says why (in Portuguese, for standard error).
+    // `missing` says why (Portuguese, Windows-1252); it also names a window manager that does not
+    // publish the window list.
     virtual bool available() = 0;
     virtual std::string missing() const { return {}; }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/engine/script_cases.h"
 #include "tests/support/fake_desktop_windows.h"
@@ -84,6 +85,18 @@ TEST(JanelaCommand, NoDesktopWindowsIsNoMatch) {
     r.sys().windows = std::make_unique<FakeDesktopWindows>();
     ASSERT_EQ(r.run("janela fecha \"*\"").outcome, Outcome::NormalEnd);
     EXPECT_EQ(r.interp().run.statusCode, 1);
+}
+
+TEST(JanelaCommand, WhatTheDesktopLacksIsSaidOnceOnStandardError) {
+    ScriptRun r;
+    auto fake = std::make_unique<FakeDesktopWindows>();
+    fake->lacking = "sem tela gr\xE1" "fica";
+    r.sys().windows = std::move(fake);
+    std::vector<std::string> lines;
+    r.sys().missing.write = [&](const std::string& line) { lines.push_back(line); };
+    ASSERT_EQ(r.run("janela fecha \"a\"\njanela fecha \"b\"\ncaptura titulo v").outcome, Outcome::NormalEnd);
+    EXPECT_EQ(r.interp().run.statusCode, 1);
+    EXPECT_EQ(lines, std::vector<std::string>{"sem tela gr\xC3\xA1" "fica"});
 }
 
 TEST(CapturaCommand, ReadsTheWindowTextTheWordChooses) {

@@ -14,6 +14,7 @@ namespace oralix::testing {
 class FakeDesktopWindows : public DesktopWindows {
 public:
     bool available() override { return true; }
+    std::string missing() const override { return lacking; }
     std::vector<DesktopWindow> topLevel() override { return windows; }
     bool act(uint64_t window, WindowAction action) override {
         requests.emplace_back(window, action);
@@ -31,6 +32,7 @@ public:
     std::string focus;
     std::optional<ScreenPoint> origin;
     uint64_t own = 0;
+    std::string lacking;  // what missing() says (Windows-1252)
 };
 
 }  // namespace oralix::testing
