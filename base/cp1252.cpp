@@ -13,9 +13,9 @@ constexpr uint16_t kHigh[32] = {
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-uint32_t codePointOf(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : b; }
-
 }  // namespace
+
+uint32_t cp1252CodePoint(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHigh[b - 0x80] : b; }
 
 void appendUtf8(std::string& out, uint32_t cp) {
     if (cp < 0x80) {
@@ -66,7 +66,7 @@ size_t sequenceAt(std::string_view s, size_t i, uint32_t& cp) {
 }
 }  // namespace
 
-void appendCp1252AsUtf8(std::string& out, unsigned char byte) { appendUtf8(out, codePointOf(byte)); }
+void appendCp1252AsUtf8(std::string& out, unsigned char byte) { appendUtf8(out, cp1252CodePoint(byte)); }
 
 std::string cp1252ToUtf8(std::string_view text) {
     std::string out;

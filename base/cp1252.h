@@ -12,6 +12,8 @@ namespace oralix {
 // the C1 control characters of the same number, so that every byte survives a round trip.
 std::string cp1252ToUtf8(std::string_view text);
 void appendCp1252AsUtf8(std::string& out, unsigned char byte);
+// The Unicode code point of one Windows-1252 byte.
+uint32_t cp1252CodePoint(unsigned char byte);
 // One Unicode code point (up to U+10FFFF) appended in UTF-8.
 void appendUtf8(std::string& out, uint32_t codePoint);
 

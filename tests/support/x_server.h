@@ -11,13 +11,15 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace oralix::testing {
 
-// A fresh X server for one test; its display number is read from -displayfd.
+// A fresh X server for one test; its display number is read from -displayfd. Extra arguments
+// go to Xvfb (e.g. "-extension", "XTEST" to leave an extension out).
 class PrivateXServer {
 public:
-    PrivateXServer() {
+    explicit PrivateXServer(std::vector<std::string> extra = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -27,8 +29,12 @@ public:
             std::string fd = std::to_string(fds[1]);
             int null = ::open("/dev/null", O_WRONLY);
             dup2(null, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+            std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-noreset", "-nolisten", "tcp"};
+            args.insert(args.end(), extra.begin(), extra.end());
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execvp("Xvfb", argv.data());
             _exit(127);
         }
         close(fds[1]);
