@@ -21,6 +21,7 @@
 #include "engine/screen_commands.h"
 #include "engine/sound_commands.h"
 #include "engine/string_commands.h"
+#include "engine/window_commands.h"
 
 namespace oralix {
 
@@ -69,9 +70,9 @@ constexpr CommandEntry kTable[] = {
     {{"DIGITA"}, cmdDigita, 0},
     {{"ACIONA"}, cmdAciona, 0},
     {{"CLICA"}, cmdClica, 0},
-    {{"CAPTURA"}, nullptr, 0},
+    {{"CAPTURA"}, cmdCaptura, 0},
     {{"TRANSFERE"}, nullptr, 0},
-    {{"JANELA"}, nullptr, 0},
+    {{"JANELA"}, cmdJanela, 0},
     {{"DESVIA"}, cmdDesvia, 0},
     {{"SE"}, cmdSe, 0},
     {{"SENAO", "SEN\xC3O"}, cmdSenao, 0},
@@ -104,7 +105,7 @@ constexpr CommandEntry kTable[] = {
     {{"UTF8PARAANSI"}, cmdUtf8ParaAnsi, 0},
     {{"HTTP"}, cmdHttp, 0},
     {{"TRAZDAREDE"}, cmdTrazDaRede, 0},
-    {{"HANDLE"}, nullptr, 0},
+    {{"HANDLE"}, cmdHandle, 0},
     {{"MENSAGEM"}, cmdMensagem, 0},
     {{"CODBASE64"}, nullptr, 0},
     {{"REMOVEQUOTED"}, cmdRemoveQuoted, 0},

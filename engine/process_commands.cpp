@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "engine/operands.h"
 #include "engine/system.h"
+#include "engine/window_commands.h"
 #include "platform/shell_open.h"
 
 namespace oralix {
@@ -142,12 +143,13 @@ bool cmdEspera(System& sys, std::string_view rest, int) {
     if (!readValue(in, rest, wanted)) return true;
     wanted = upperCase(wanted);
     int64_t rounds = int64_t{*n} * 2;
-    if (rounds <= 0 || !sys.foreground.available()) {
+    if (rounds > 0 && !sys.windows->available()) sayMissingDesktop(sys);
+    if (rounds <= 0 || !sys.windows->available()) {
         in.run.statusCode = 1;
         return true;
     }
     for (int64_t i = 0; i < rounds; ++i) {
-        std::string title = utf8ToCp1252(sys.foreground.title().value_or(""));
+        std::string title = utf8ToCp1252(sys.windows->foregroundTitle().value_or(""));
         if (title.size() > kMaxTitle) title.resize(kMaxTitle);
         if (upperCase(title).find(wanted) != std::string::npos) return true;
         sys.console.delayMs(500);

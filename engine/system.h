@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
-#include "platform/foreground_window.h"
+#include "platform/desktop_windows.h"
 #include "platform/input_synth.h"
 #include "platform/unavailable_input.h"
 #include "platform/environment.h"
@@ -55,6 +56,7 @@ public:
         interp.menu.removeEnlargedEcho = [this] { editor.removeEnlargedEcho(); };
         readChildOutput = [this] { return programs.readChildOutput(); };
         interp.channels.closeSocket = [this](int socket) { net.tcpClose(socket); };
+        windowOrigin = [this] { return windows->foregroundOrigin(); };
     }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
@@ -71,7 +73,8 @@ public:
     ShellOpener opener;
     // Programs started by scripts and the one child whose streams the script drives.
     ProcessLauncher programs;
-    ForegroundWindow foreground;
+    // The desktop's windows (JANELA, CAPTURA, HANDLE, ESPERA's title form); tests put a fake here.
+    std::unique_ptr<DesktopWindows> windows = makeX11DesktopWindows();
     // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
     MediaControl media{console, drives};
     // Sockets, the SSL stream and line readers of the network commands and channels. Declared
@@ -87,7 +90,8 @@ public:
     std::function<std::string()> readChildOutput;
     // Keys and clicks for other programs (DIGITA, ACIONA, CLICA, LE MOUSE); never null.
     InputSynth* input = &noInput_;
-    // The foreground window's origin for CLICA and LE MOUSE; none (or no function): the screen's.
+    // The foreground window's origin for CLICA and LE MOUSE (the desktop's, unless a test puts
+    // another); none (or no function): the screen's.
     std::function<std::optional<ScreenPoint>()> windowOrigin;
     MissingFacilities missing;
 
