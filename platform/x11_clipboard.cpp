@@ -78,6 +78,7 @@ public:
     SelectionOwner& operator=(const SelectionOwner&) = delete;
 
     int connection() const { return ConnectionNumber(d_); }
+    bool lost() const { return x11ConnectionLost(d_); }
 
     // Handles the events that have arrived (other programs' requests, the loss of the selection).
     void handleArrived() {
@@ -143,6 +144,7 @@ private:
         };
         XPointer arg = reinterpret_cast<XPointer>(const_cast<std::function<bool(const XEvent&)>*>(&accept));
         for (;;) {
+            if (lost()) return false;
             if (XCheckIfEvent(d_, &out, check, arg)) return true;
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
             if (left <= 0) return false;
@@ -266,6 +268,7 @@ struct Job {
     enum class Kind { Put, Get } kind = Kind::Get;
     std::string utf8, latin1;  // Put: the text
     bool done = false;
+    bool lost = false;   // the connection broke (the server went away)
     bool taken = false;  // Put: the selection is ours
     Reading reading;     // Get
 };
@@ -299,11 +302,13 @@ struct Shared {
             if (job) {
                 if (job->kind == Job::Kind::Put) job->taken = owner->put(std::move(job->utf8), std::move(job->latin1));
                 else job->reading = owner->get();
+                job->lost = owner->lost();
                 std::lock_guard lock(mutex);
                 job->done = true;
                 changed.notify_all();
                 continue;
             }
+            if (owner->lost()) break;  // the server went away: nothing to serve, nothing to ask
             struct pollfd fds[2] = {{owner->connection(), POLLIN, 0}, {wakeRead.get(), POLLIN, 0}};
             ::poll(fds, 2, -1);
             char drain[64];
@@ -381,9 +386,10 @@ private:
         std::unique_lock lock(shared_->mutex);
         shared_->pending = job;
         shared_->wake();
-        if (shared_->changed.wait_for(lock, kOwnerWait * 3 + kThreadWait, [&] { return job->done; })) return true;
+        shared_->changed.wait_for(lock, kOwnerWait * 3 + kThreadWait, [&] { return job->done || shared_->finished; });
+        if (job->done && !job->lost) return true;
         if (shared_->pending == job) shared_->pending.reset();
-        failure_ = kOwnerSilent;
+        failure_ = job->done || shared_->finished ? kUnreachable : kOwnerSilent;
         return false;
     }
 

@@ -12,10 +12,16 @@ namespace oralix {
 
 namespace {
 
+struct Connection {
+    uint64_t errors = 0;
+    bool lost = false;
+};
+
 struct ErrorTable {
     std::mutex mutex;
-    std::map<Display*, uint64_t> errors;  // the connections opened here, and their error counts
+    std::map<Display*, Connection> connections;  // those opened here
     XErrorHandler previous = nullptr;
+    XIOErrorHandler previousIo = nullptr;
     bool installed = false;
 };
 
@@ -30,9 +36,9 @@ int countError(Display* d, XErrorEvent* e) {
     XErrorHandler previous = nullptr;
     {
         std::lock_guard lock(t.mutex);
-        auto found = t.errors.find(d);
-        if (found != t.errors.end()) {
-            ++found->second;
+        auto found = t.connections.find(d);
+        if (found != t.connections.end()) {
+            ++found->second.errors;
             return 0;
         }
         previous = t.previous;
@@ -40,11 +46,30 @@ int countError(Display* d, XErrorEvent* e) {
     return previous ? previous(d, e) : 0;
 }
 
+// A broken connection of ours is marked lost, without the line Xlib would write about it.
+int connectionBroke(Display* d) {
+    ErrorTable& t = table();
+    XIOErrorHandler previous = nullptr;
+    {
+        std::lock_guard lock(t.mutex);
+        auto found = t.connections.find(d);
+        if (found != t.connections.end()) {
+            found->second.lost = true;
+            return 0;
+        }
+        previous = t.previousIo;
+    }
+    return previous ? previous(d) : 0;
+}
+
+// Called instead of ending the program once Xlib has given a connection of ours up.
+void keepRunning(Display*, void*) {}
+
 uint64_t errorCount(Display* d) {
     ErrorTable& t = table();
     std::lock_guard lock(t.mutex);
-    auto found = t.errors.find(d);
-    return found == t.errors.end() ? 0 : found->second;
+    auto found = t.connections.find(d);
+    return found == t.connections.end() ? 0 : found->second.errors;
 }
 
 }  // namespace
@@ -54,12 +79,14 @@ _XDisplay* openX11Display() {
     if (!name || !*name) return nullptr;
     Display* d = XOpenDisplay(name);
     if (!d) return nullptr;
+    XSetIOErrorExitHandler(d, keepRunning, nullptr);
     ErrorTable& t = table();
     std::lock_guard lock(t.mutex);
-    t.errors[d] = 0;
+    t.connections[d] = Connection{};
     if (!t.installed) {
         t.installed = true;
         t.previous = XSetErrorHandler(countError);
+        t.previousIo = XSetIOErrorHandler(connectionBroke);
     }
     return d;
 }
@@ -72,16 +99,23 @@ void closeX11Display(_XDisplay* display) {
     {
         ErrorTable& t = table();
         std::lock_guard lock(t.mutex);
-        t.errors.erase(display);
+        t.connections.erase(display);
     }
     XCloseDisplay(display);
+}
+
+bool x11ConnectionLost(_XDisplay* display) {
+    ErrorTable& t = table();
+    std::lock_guard lock(t.mutex);
+    auto found = t.connections.find(display);
+    return found != t.connections.end() && found->second.lost;
 }
 
 X11ErrorWatch::X11ErrorWatch(_XDisplay* display) : display_(display), before_(errorCount(display)) {}
 
 bool X11ErrorWatch::failed() {
     XSync(display_, False);
-    return errorCount(display_) != before_;
+    return errorCount(display_) != before_ || x11ConnectionLost(display_);
 }
 
 }  // namespace oralix

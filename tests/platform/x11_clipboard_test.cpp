@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -154,6 +155,24 @@ TEST_F(X11Clipboard, LargeTextsGoWholeBothWays) {
     ASSERT_TRUE(got.has_value()) << clipboard_->failure();
     EXPECT_EQ(got->size(), utf8ToCp1252(huge).size());
     EXPECT_TRUE(*got == utf8ToCp1252(huge));
+}
+
+TEST(X11ClipboardServerGone, TheClipboardFailsAndTheProgramGoesOn) {
+    std::optional<std::string> saved;
+    if (const char* d = std::getenv("DISPLAY")) saved = d;
+    auto server = std::make_unique<PrivateXServer>();
+    ASSERT_FALSE(server->display().empty());
+    setenv("DISPLAY", server->display().c_str(), 1);
+    auto clipboard = makeDesktopClipboard();
+    ASSERT_TRUE(clipboard->putText("antes"));
+    server.reset();  // the X server ends while the program owns the clipboard
+    EXPECT_FALSE(clipboard->putText("depois"));
+    EXPECT_NE(clipboard->failure().find("o servidor X n\xE3o respondeu"), std::string::npos) << clipboard->failure();
+    EXPECT_EQ(clipboard->text(), std::nullopt);
+    EXPECT_NE(clipboard->failure(), "");
+    clipboard.reset();  // and its thread ends
+    if (saved) setenv("DISPLAY", saved->c_str(), 1);
+    else unsetenv("DISPLAY");
 }
 
 TEST(X11ClipboardWithoutDisplay, NoDisplayIsNoDesktopClipboardAndAnUnreachableOneIsSaid) {
