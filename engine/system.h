@@ -92,7 +92,8 @@ public:
     // Keys and clicks for other programs (DIGITA, ACIONA, CLICA, LE MOUSE); never null.
     InputSynth* input = &noInput_;
     // The pauses of DIGITA, ACIONA and CAPTURA CAMPO between keys for other programs: the
-    // console's delay, which takes the user's keys meanwhile (a key silences speech at once).
+    // console's delay, which takes the user's keys meanwhile (Ctrl+Break among them) and lets
+    // the program's own window take the keys typed into it.
     std::function<void(int ms)> typingPause;
     // The foreground window's origin for CLICA and LE MOUSE (the desktop's, unless a test puts
     // another); none (or no function): the screen's.

@@ -36,7 +36,7 @@ constexpr auto kOwnerWait = std::chrono::milliseconds(1500);
 // for the thread to finish (a server that stopped answering holds the thread in Xlib).
 constexpr auto kThreadWait = std::chrono::seconds(5);
 constexpr auto kExitWait = std::chrono::seconds(2);
-// The texts read from other programs are taken up to this size; the rest is let go.
+// The texts read from other programs are taken up to about this size; the rest is let go.
 constexpr size_t kMaxReadBytes = 4u << 20;
 // Bytes of a request besides a property's data.
 constexpr long kRequestHeaderBytes = 64;
@@ -190,17 +190,20 @@ private:
         if (!takeProperty(type, bytes)) return {};
         if (type == incr_) {
             bytes.clear();
+            // An owner that trickles its pieces forever is given up like a silent one.
+            const auto end = SteadyClock::now() + kOwnerWait * 3;
             for (;;) {
                 XEvent e;
                 auto piece = [&](const XEvent& ev) {
                     return ev.type == PropertyNotify && ev.xproperty.window == window_ && ev.xproperty.atom == incoming_ &&
                            ev.xproperty.state == PropertyNewValue;
                 };
-                if (!waitFor(e, piece, SteadyClock::now() + kOwnerWait)) return {false, std::nullopt};
+                if (!waitFor(e, piece, std::min(end, SteadyClock::now() + kOwnerWait))) return {false, std::nullopt};
                 std::string chunk;
                 if (!takeProperty(type, chunk)) continue;  // a notice of a value already taken
                 if (chunk.empty()) break;                  // an empty piece ends the text
-                if (bytes.size() < kMaxReadBytes) bytes += chunk;
+                bytes += chunk;
+                if (bytes.size() >= kMaxReadBytes) break;  // enough: the rest is let go
             }
         }
         if (type == utf8String_) return {true, std::move(bytes)};
