@@ -412,6 +412,15 @@ std::optional<ListedWindow> DesktopSession::window(std::string_view title) const
     return std::nullopt;
 }
 
+bool DesktopSession::eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = steady_clock::now() + timeout;
+    while (!condition()) {
+        if (steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 void DesktopSessionTest::SetUp() {
     const std::string missing = DesktopSession::missingTools();
     if (!missing.empty()) GTEST_SKIP() << missing;

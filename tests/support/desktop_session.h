@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -129,6 +130,9 @@ public:
     std::vector<ListedWindow> listedWindows() const;
     // The first listed window with exactly this title.
     std::optional<ListedWindow> window(std::string_view title) const;
+    // Asks `condition` again and again until it holds (true) or `timeout` has passed (false):
+    // for what the window manager or another program does in its own time.
+    static bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
     bool startBus();
