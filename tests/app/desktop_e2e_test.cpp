@@ -63,6 +63,7 @@ TEST_F(DesktopE2E, ClickAtTheButtonAimedFromTheWindowOriginChangesTheLabel) {
                                      "clica " + x + ", " + y + "\r\n");
     EXPECT_EQ(run.status, 0) << run.describe();
     EXPECT_EQ(run.out, std::string(kFormTitle) + "\r\n" + x + "," + y + "\r\n");
+    EXPECT_EQ(run.err, "") << "nothing is missing on this desktop";
     // A press on the button gives it the focus, and the click then changes the label.
     EXPECT_TRUE(form->waitFor("focus: button")) << form->transcript();
     EXPECT_TRUE(form->waitFor("label: enviado")) << form->transcript() << run.describe();
@@ -96,6 +97,7 @@ TEST_F(DesktopE2E, JanelaMinimisesRestoresAndClosesTheFormFoundByItsTitle) {
                                 "checa s\r\n"
                                 "escreve s\r\n");
     EXPECT_EQ(run.out, "1\r\n0\r\n") << run.describe();
+    EXPECT_EQ(run.err, "");
     EXPECT_TRUE(form->waitForExit()) << form->transcript();
     EXPECT_TRUE(session().eventually([&] { return formWindow().title.empty(); })) << "still listed";
 }
