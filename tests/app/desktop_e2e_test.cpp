@@ -32,15 +32,29 @@ TEST_F(DesktopE2E, TypedAccentsReachTheFieldAndCtrlAReplacesThem) {
     auto form = startForm();
     ASSERT_FALSE(HasFailure());
     // Characters that no key of the server's layout gives, one after another (each takes the
-    // spare key in turn), between plain and shifted ones; then Ctrl+A selects it all and the
-    // next text replaces it.
-    auto run = session().runRoteirix("digita \"P\xE3o: a\xE7\xE3o \xE9 \xFC\xE7\xE7\xE9\xE3\xFC! \xC9\xC7\" &\r\n"
+    // spare key in turn), between plain and shifted ones, and Enter after them; then Ctrl+A
+    // selects it all and the next text replaces it.
+    auto run = session().runRoteirix("digita \"P\xE3o: a\xE7\xE3o \xE9 \xFC\xE7\xE7\xE9\xE3\xFC! \xC9\xC7\"\r\n"
                                      "aciona \"ctrl+a\"\r\n"
                                      "digita \"f\xE9 \" &\r\n");
     EXPECT_EQ(run.status, 0) << run.describe();
     EXPECT_TRUE(form->waitFor("entry: Pão: ação é üççéãü! ÉÇ")) << form->transcript() << run.describe();
+    EXPECT_TRUE(form->waitFor("activate: entry")) << "DIGITA without & ends with Enter\n" << form->transcript();
     EXPECT_TRUE(form->waitFor("entry: fé ")) << form->transcript() << run.describe();
     EXPECT_EQ(run.err, "");
+}
+
+TEST_F(DesktopE2E, NamedKeysMoveTheFocusAndASingleCharacterPressesItsKey) {
+    auto form = startForm();
+    ASSERT_FALSE(HasFailure());
+    auto run = session().runRoteirix("aciona \"tab\"\r\n"
+                                     "aciona \"SHIFT+TAB\"\r\n"
+                                     "aciona \"shift+tab\"\r\n"
+                                     "aciona \" \"\r\n");
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_EQ(run.err, "");
+    for (const char* line : {"focus: button", "focus: entry", "focus: check", "check: 1"})
+        EXPECT_TRUE(form->waitFor(line)) << line << "\n" << form->transcript();
 }
 
 TEST_F(DesktopE2E, ClickAtTheButtonAimedFromTheWindowOriginChangesTheLabel) {
