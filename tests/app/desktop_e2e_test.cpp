@@ -120,4 +120,50 @@ TEST_F(DesktopE2E, JanelaMinimisesRestoresAndClosesTheFormFoundByItsTitle) {
     EXPECT_TRUE(session().eventually([&] { return formWindow().title.empty(); })) << "still listed";
 }
 
+TEST_F(DesktopE2E, ClipboardTextGoesBothWaysWithTheFormAndAnotherClient) {
+    auto form = startForm();
+    ASSERT_FALSE(HasFailure());
+    // Another client puts a text: TRANSFERE PARA reads it.
+    ASSERT_EQ(session().runProgram({"xclip", "-i", "-selection", "clipboard"}, "Olá, ação € ü").status, 0);
+    // TRANSFERE DE puts one: the other client reads it while roteirix runs (its output comes back
+    // through LE CONSOLE). Then the form: CAPTURA CAMPO copies its field, and a text put with
+    // TRANSFERE DE is pasted into it; the script waits until the field holds it.
+    auto run = session().runRoteirix("transfere para v\r\n"
+                                     "escreve v\r\n"
+                                     "seja t \"Av\xF3 \xE7\xE9 \x80\"\r\n"
+                                     "transfere de t\r\n"
+                                     "executa \"xclip -o -selection clipboard\" &&&\r\n"
+                                     "seja n 0\r\n"
+                                     "le console x\r\n"
+                                     "enquanto x = \"\"\r\n"
+                                     "se n > 100 desvia @sem\r\n"
+                                     "espera ms 100\r\n"
+                                     "seja n (n+1)\r\n"
+                                     "le console x\r\n"
+                                     "fim enquanto\r\n"
+                                     "@sem\r\n"
+                                     "escreve x &\r\n"
+                                     "digita \"P\xE3o de l\xF3\" &\r\n"
+                                     "captura campo c\r\n"
+                                     "escreve c\r\n"
+                                     "seja t \"N\xE3o \xFC\"\r\n"
+                                     "transfere de t\r\n"
+                                     "aciona \"ctrl+a\"\r\n"
+                                     "aciona \"ctrl+v\"\r\n"
+                                     "seja n 0\r\n"
+                                     "captura campo c\r\n"
+                                     "enquanto c <> t\r\n"
+                                     "se n > 50 desvia @fim\r\n"
+                                     "seja n (n+1)\r\n"
+                                     "captura campo c\r\n"
+                                     "fim enquanto\r\n"
+                                     "@fim\r\n"
+                                     "escreve c\r\n");
+    EXPECT_EQ(run.status, 0) << run.describe();
+    EXPECT_EQ(run.out, "Olá, ação € ü\r\nAvó çé €\r\n\r\nPão de ló\r\nNão ü\r\n") << run.describe();
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(form->waitFor("entry: Pão de ló")) << form->transcript();
+    EXPECT_TRUE(form->waitFor("entry: Não ü")) << form->transcript();
+}
+
 }  // namespace
