@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/support/temp_home.h"
@@ -16,13 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string msaaCliSlurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 size_t msaaCliCount(const std::string& text, const std::string& part) {
     size_t n = 0;
@@ -50,7 +42,7 @@ protected:
     // roteirix on the script with the environment's buses replaced by `busEnv` (shell words).
     Run run(const std::string& busEnv) {
         const fs::path& dir = home_.dir();
-        std::ofstream(dir / "s.txt", std::ios::binary) << kMsaaCliScript;
+        oralix::testing::TempHome::write(dir / "s.txt", kMsaaCliScript);
         fs::create_directories(dir / "home");
         std::string cmd = "cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u AT_SPI_BUS_ADDRESS " +
                           "XDG_RUNTIME_DIR='" + dir.string() + "' " + busEnv + " ORALIX_HOME='" + (dir / "home").string() + "' '" +
@@ -58,8 +50,8 @@ protected:
         int rc = std::system(cmd.c_str());
         Run r;
         r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = msaaCliSlurp(dir / "out.txt");
-        r.err = msaaCliSlurp(dir / "err.txt");
+        r.out = oralix::testing::TempHome::read(dir / "out.txt");
+        r.err = oralix::testing::TempHome::read(dir / "err.txt");
         return r;
     }
 

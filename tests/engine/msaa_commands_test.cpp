@@ -13,28 +13,24 @@
 namespace oralix::testing {
 namespace {
 
+AccessibleProperties msaaObject(int role, AccessibleRect rect, const char* name) {
+    AccessibleProperties p;
+    p.roleCode = role;
+    p.rect = rect;
+    p.name = name;
+    return p;
+}
+
 // A desktop with a check box that takes the focus, an entry with a text, and a button at the
 // screen point (100, 200). Texts are UTF-8, as the service gives them.
 FakeAccessibility& msaaDesktop(ScriptRun& r) {
     auto fake = std::make_unique<FakeAccessibility>();
-    AccessibleProperties box;
-    box.roleCode = 44;
-    box.rect = AccessibleRect{12, 34, 56, 78};
-    box.name = "Aceito";
+    AccessibleProperties& box = fake->objects["box"] = msaaObject(44, {12, 34, 56, 78}, "Aceito");
     box.checked = true;
-    fake->objects["box"] = box;
-    AccessibleProperties entry;
-    entry.roleCode = 42;
-    entry.rect = AccessibleRect{20, 40, 200, 24};
-    entry.name = "Nome";
+    AccessibleProperties& entry = fake->objects["entry"] = msaaObject(42, {20, 40, 200, 24}, "Nome");
     entry.value = "Jo\xC3\xA3o";
-    fake->objects["entry"] = entry;
-    AccessibleProperties button;
-    button.roleCode = 43;
-    button.rect = AccessibleRect{90, 190, 60, 30};
-    button.name = "Enviar";
+    AccessibleProperties& button = fake->objects["button"] = msaaObject(43, {90, 190, 60, 30}, "Enviar");
     button.unavailable = true;
-    fake->objects["button"] = button;
     fake->points[{100, 200}] = "button";
     FakeAccessibility& ref = *fake;
     r.sys().msaa = std::make_unique<AccessibilityMonitor>(std::move(fake));
