@@ -33,8 +33,10 @@ constexpr AccentRow kAccents[] = {
     {0xEF, kDiaeresis, 'i'}, {0xF6, kDiaeresis, 'o'}, {0xFC, kDiaeresis, 'u'}, {0xFF, kDiaeresis, 'y'},
 };
 
-void pause(InputSynth& input, int ms) {
-    if (ms != 0) input.sleepMs(ms);
+void pause(InputSynth& input, int ms, const InputPause& wait = {}) {
+    if (ms == 0) return;
+    if (wait) wait(ms);
+    else input.sleepMs(ms);
 }
 
 // One event, then the interpreter's own windows take what was meant for them.
@@ -101,16 +103,16 @@ void pressKey(InputSynth& input, int keyCode, int count, bool release) {
         if (keyCode & m.bit) keyEvent(input, m.key, false);
 }
 
-void pressKeyCombo(InputSynth& input, int virtualKey, bool ctrl, bool shift, int pauseMs, bool alt) {
+void pressKeyCombo(InputSynth& input, int virtualKey, bool ctrl, bool shift, int pauseMs, bool alt, const InputPause& wait) {
     const int code = virtualKey | (shift ? kKeyShift : 0) | (ctrl ? kKeyCtrl : 0) | (alt ? kKeyAlt : 0);
     pressKey(input, code);
-    pause(input, pauseMs);
+    pause(input, pauseMs, wait);
 }
 
-void typeChar(InputSynth& input, unsigned char character, int pauseMs) {
-    if (character < 32) pressKeyCombo(input, character + 64, true, false, pauseMs);
+void typeChar(InputSynth& input, unsigned char character, int pauseMs, const InputPause& wait) {
+    if (character < 32) pressKeyCombo(input, character + 64, true, false, pauseMs, false, wait);
     else typePrintable(input, character);
-    pause(input, pauseMs);
+    pause(input, pauseMs, wait);
 }
 
 void typeCharPlain(InputSynth& input, unsigned char character) {
@@ -127,8 +129,8 @@ void typeCharPlain(InputSynth& input, unsigned char character) {
     input.sleepMs(1);
 }
 
-void typeText(InputSynth& input, std::string_view text, int pauseMs) {
-    for (char c : text) typeChar(input, static_cast<unsigned char>(c), pauseMs);
+void typeText(InputSynth& input, std::string_view text, int pauseMs, const InputPause& wait) {
+    for (char c : text) typeChar(input, static_cast<unsigned char>(c), pauseMs, wait);
 }
 
 void mouseClick(InputSynth& input, ScreenPoint at) {

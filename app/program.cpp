@@ -18,6 +18,7 @@
 #include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/audio_output.h"
+#include "platform/desktop_clipboard.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system_error_text.h"
@@ -145,6 +146,9 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
             return kExitUsage;
         }
     }
+    // The clipboard of the desktop the automation commands drive, when a display is reachable;
+    // the window keeps the clipboard of its own (one owner of the selection for the program).
+    std::unique_ptr<DesktopClipboard> desktopClipboard = window ? nullptr : makeDesktopClipboard();
     Display* screen = window ? static_cast<Display*>(window.get()) : term.get();
     KeyInput* frontKeys = window ? static_cast<KeyInput*>(window.get()) : term.get();
     // Headless: what is written goes to standard output. A window or terminal shows it instead.
@@ -156,16 +160,18 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     console.keyTranslator().setToneSink(tones);
     console.keyTranslator().setBrailleMode(display.brailleMode);
     if (screen) console.attachDisplay(screen);
+    console.setDesktopClipboard(desktopClipboard.get());
     WaveQueue waves(recorder ? static_cast<AudioOutput&>(*speechFeed) : *speechDevice, console, *files);
     std::vector<std::string> heldErrors;
+    // A line for standard error (UTF-8): at once, or once the terminal has been given back when
+    // it is in use.
+    auto sayOnStandardError = [&](std::string line) {
+        if (term) heldErrors.push_back(std::move(line));
+        else complain(programName, line);
+    };
     Speech speech(console, log, waves, *files);
-    // Files of speech that cannot be read go to standard error at once, or once the terminal
-    // has been given back when it is in use.
-    speech.failures().setErrorSink([&](std::string_view line) {
-        std::string text = cp1252ToUtf8(line);
-        if (term) heldErrors.push_back(std::move(text));
-        else complain(programName, text);
-    });
+    // Files of speech that cannot be read go to standard error.
+    speech.failures().setErrorSink([&](std::string_view line) { sayOnStandardError(cp1252ToUtf8(line)); });
     // The speech server the settings ask for (SAPI, TIPOSAPI), made only when chosen: espeak-ng
     // on a sound stream of its own (a device opened then; or the recorder, fed in real time so
     // that a key cuts the recording where it cuts the sound), or speech-dispatcher through the
@@ -221,6 +227,8 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         const std::unique_ptr<InputSynth> desktopInput = makeDesktopInput();
         System sys(*clock, *files, console, speech, std::move(settings), env);
         sys.input = desktopInput.get();
+        // What the desktop lacks is said like the program's other lines, its name in front.
+        sys.missing.write = sayOnStandardError;
         Interpreter& in = sys.interp;
         // Media files play on a stream of their own beside speech (the recorder takes all).
         sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());

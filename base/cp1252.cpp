@@ -107,6 +107,22 @@ std::string utf8ToCp1252(std::string_view text) {
     return out;
 }
 
+std::string latin1ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) appendUtf8(out, c);
+    return out;
+}
+
+std::string cp1252ToLatin1(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        uint32_t cp = cp1252CodePoint(static_cast<unsigned char>(c));
+        c = cp < 0x100 ? static_cast<char>(cp) : '?';
+    }
+    return out;
+}
+
 std::string utf8FromEither(std::string_view text) {
     return isValidUtf8(text) ? std::string(text) : cp1252ToUtf8(text);
 }

@@ -25,6 +25,11 @@ bool hasNonAscii(std::string_view text);
 // Malformed sequences are taken byte by byte.
 std::string utf8ToCp1252(std::string_view text);
 
+// Latin-1 (ISO 8859-1, as X11 texts of type STRING are) to UTF-8, and Windows-1252 to Latin-1:
+// the characters Latin-1 lacks (the euro sign, curly quotes...) become '?'.
+std::string latin1ToUtf8(std::string_view text);
+std::string cp1252ToLatin1(std::string_view text);
+
 // Text from outside that may come in either encoding (arguments, other programs' output, files
 // written by either side): well-formed UTF-8 is taken as UTF-8, anything else as Windows-1252.
 std::string utf8FromEither(std::string_view text);

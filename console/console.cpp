@@ -173,6 +173,23 @@ void Console::retakeTerminal() {
     display_->present();
 }
 
+void Console::putClipboardText(std::string_view text) {
+    // A text that reaches a shared clipboard leaves none of the console's own behind to be read
+    // back later in its place.
+    if ((display_ && display_->putClipboardText(text)) || (desktopClipboard_ && desktopClipboard_->putText(text)))
+        clipboard_.clear();
+    else
+        clipboard_.assign(text);
+}
+
+std::string Console::clipboardText() {
+    if (display_)
+        if (auto t = display_->clipboardText()) return *t;
+    if (desktopClipboard_)
+        if (auto t = desktopClipboard_->text()) return *t;
+    return clipboard_;
+}
+
 void Console::delayMs(int64_t ms) {
     clock_.sleepMs(ms);
     keyWaiting();

@@ -16,6 +16,7 @@
 #include "console/screen.h"
 #include "platform/clock.h"
 #include "platform/console_io.h"
+#include "platform/desktop_clipboard.h"
 #include "platform/display.h"
 
 namespace oralix {
@@ -78,15 +79,15 @@ public:
         if (display_) display_->hideEnlargedEcho();
     }
 
-    // Clipboard text: the desktop's when the display has one, else the console's own.
-    void putClipboardText(std::string_view text) {
-        if (!display_ || !display_->putClipboardText(text)) clipboard_.assign(text);
-    }
-    std::string clipboardText() {
-        if (display_)
-            if (auto t = display_->clipboardText()) return *t;
-        return clipboard_;
-    }
+    // The desktop's clipboard, for a display without one of its own (the terminal, or none):
+    // the clipboard of the desktop the automation commands drive. nullptr: none.
+    void setDesktopClipboard(DesktopClipboard* clipboard) { desktopClipboard_ = clipboard; }
+    // Clipboard text: the display's when it has a clipboard, else the desktop's, else the
+    // console's own (which also keeps a text the desktop did not take).
+    void putClipboardText(std::string_view text);
+    std::string clipboardText();
+    // Why the desktop's clipboard failed at the last use (Windows-1252); empty when it did not.
+    std::string clipboardFailure() const { return desktopClipboard_ ? desktopClipboard_->failure() : std::string(); }
 
     // True when a key byte is waiting (takes in the keys that have arrived).
     bool keyWaiting() override;
@@ -151,6 +152,7 @@ private:
     Display* display_ = nullptr;
     Bitmap bitmap_;
     std::string clipboard_;
+    DesktopClipboard* desktopClipboard_ = nullptr;
     Painter painter_;
 };
 

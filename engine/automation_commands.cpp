@@ -20,17 +20,6 @@ namespace {
 constexpr int kPauseMs = 100;
 constexpr int kVkReturn = 13;
 
-// The synthesiser; when it cannot send events the commands go on as if no window took them, and
-// what is missing is said once on standard error.
-InputSynth& inputFor(System& sys) {
-    InputSynth& input = *sys.input;
-    if (!input.available()) {
-        const std::string why = input.missing();
-        sys.missing.sayOnce(why.empty() ? "n\xE3o h\xE1 como gerar teclas e cliques" : why);
-    }
-    return input;
-}
-
 ScreenPoint origin(System& sys, bool screen) {
     if (screen || !sys.windowOrigin) return {};
     return sys.windowOrigin().value_or(ScreenPoint{});
@@ -40,6 +29,23 @@ int clampToInt(int64_t n) { return static_cast<int>(std::clamp<int64_t>(n, INT_M
 
 }  // namespace
 
+InputSynth& inputFor(System& sys) {
+    InputSynth& input = *sys.input;
+    if (!input.available()) {
+        const std::string why = input.missing();
+        sys.missing.sayOnce(why.empty() ? "n\xE3o h\xE1 como gerar teclas e cliques" : why);
+    }
+    return input;
+}
+
+void copyFocusedLine(System& sys) {
+    InputSynth& input = inputFor(sys);
+    constexpr int kVkEnd = 35, kVkHome = 36, kVkInsert = 45;
+    pressKeyCombo(input, kVkHome, false, false, kPauseMs, false, sys.typingPause);
+    pressKeyCombo(input, kVkEnd, false, true, kPauseMs, false, sys.typingPause);
+    pressKeyCombo(input, kVkInsert, true, false, kPauseMs, false, sys.typingPause);
+}
+
 bool cmdDigita(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     ScratchText text(in.scratch);
@@ -48,8 +54,8 @@ bool cmdDigita(System& sys, std::string_view rest, int) {
     const bool withoutEnter = rest == "&";
     if (!rest.empty() && !withoutEnter) return fail(in, kSurplusText, rest);
     InputSynth& input = inputFor(sys);
-    typeText(input, *text, kPauseMs);
-    if (!withoutEnter) pressKeyCombo(input, kVkReturn, false, false, kPauseMs);
+    typeText(input, *text, kPauseMs, sys.typingPause);
+    if (!withoutEnter) pressKeyCombo(input, kVkReturn, false, false, kPauseMs, false, sys.typingPause);
     return true;
 }
 
@@ -67,7 +73,7 @@ bool cmdAciona(System& sys, std::string_view rest, int) {
     }
     std::optional<KeyCombo> combo = parseKeyCombo(*key);
     if (!combo) return fail(in, "tecla desconhecida: ", *key);
-    pressKeyCombo(inputFor(sys), combo->virtualKey, combo->ctrl, combo->shift, kPauseMs, combo->alt);
+    pressKeyCombo(inputFor(sys), combo->virtualKey, combo->ctrl, combo->shift, kPauseMs, combo->alt, sys.typingPause);
     return true;
 }
 

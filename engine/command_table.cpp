@@ -8,6 +8,7 @@
 #include "engine/assign_command.h"
 #include "engine/automation_commands.h"
 #include "engine/binary_buffer_commands.h"
+#include "engine/clipboard_commands.h"
 #include "engine/control_flow.h"
 #include "engine/dispatcher.h"
 #include "engine/download_command.h"
@@ -72,7 +73,7 @@ constexpr CommandEntry kTable[] = {
     {{"ACIONA"}, cmdAciona, 0},
     {{"CLICA"}, cmdClica, 0},
     {{"CAPTURA"}, cmdCaptura, 0},
-    {{"TRANSFERE"}, nullptr, 0},
+    {{"TRANSFERE"}, cmdTransfere, 0},
     {{"JANELA"}, cmdJanela, 0},
     {{"DESVIA"}, cmdDesvia, 0},
     {{"SE"}, cmdSe, 0},

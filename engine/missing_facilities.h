@@ -20,7 +20,8 @@ public:
         if (!said_.emplace(what).second) return;
         write(cp1252ToUtf8(what));
     }
-    // Writes one UTF-8 line; standard error by default, replaced by tests.
+    // Writes one UTF-8 line: the program puts its own writer here, which says its name in front
+    // as on its other lines; plain standard error until then; tests record the lines.
     std::function<void(const std::string&)> write = [](const std::string& line) {
         std::fprintf(stderr, "%s\n", line.c_str());
     };

@@ -58,6 +58,7 @@ public:
         readChildOutput = [this] { return programs.readChildOutput(); };
         interp.channels.closeSocket = [this](int socket) { net.tcpClose(socket); };
         windowOrigin = [this] { return windows->foregroundOrigin(); };
+        typingPause = [this](int ms) { this->console.delayMs(ms); };
     }
     System(const System&) = delete;
     System& operator=(const System&) = delete;
@@ -94,6 +95,10 @@ public:
     std::function<std::string()> readChildOutput;
     // Keys and clicks for other programs (DIGITA, ACIONA, CLICA, LE MOUSE); never null.
     InputSynth* input = &noInput_;
+    // The pauses of DIGITA, ACIONA and CAPTURA CAMPO between keys for other programs: the
+    // console's delay, which takes the user's keys meanwhile (Ctrl+Break among them) and lets
+    // the program's own window take the keys typed into it.
+    std::function<void(int ms)> typingPause;
     // The foreground window's origin for CLICA and LE MOUSE (the desktop's, unless a test puts
     // another); none (or no function): the screen's.
     std::function<std::optional<ScreenPoint>()> windowOrigin;

@@ -1,6 +1,6 @@
 // JANELA finds the first window, topmost first, whose title matches a pattern with optional
-// stars and closes, restores, maximises or minimises it; CAPTURA reads a window text; HANDLE
-// gives the console's own window.
+// stars and closes, restores, maximises or minimises it; CAPTURA reads a window text (or has the
+// focused field copied and reads the clipboard); HANDLE gives the console's own window.
 #include "engine/window_commands.h"
 
 #include <optional>
@@ -8,6 +8,8 @@
 
 #include "base/cp1252.h"
 #include "base/text.h"
+#include "engine/automation_commands.h"
+#include "engine/clipboard_commands.h"
 #include "engine/operands.h"
 #include "engine/system.h"
 
@@ -16,7 +18,7 @@ namespace oralix {
 namespace {
 
 constexpr size_t kMaxComparedTitle = 143;  // JANELA compares this much of each title
-constexpr size_t kMaxCapturedTitle = 254;
+constexpr size_t kMaxCapturedTitle = 254;  // and of a captured field
 
 // The command's word, up to the first blank, and the rest after it.
 std::string_view takeWord(std::string_view& rest) {
@@ -108,8 +110,8 @@ bool cmdCaptura(System& sys, std::string_view rest, int) {
     } else if (word == "FOCO") {
         text = windowText(sys.windows->ownFocusTitle(), kMaxCapturedTitle);
     } else if (word == "CAMPO") {
-        // Copying the focused field needs the input synthesiser, which this command does not use yet.
-        return fail(sys, "CAPTURA CAMPO ainda n\xE3o est\xE1 dispon\xEDvel");
+        copyFocusedLine(sys);
+        text = clipboardText(sys, kMaxCapturedTitle);
     }
     sayMissingDesktop(sys);
     in.vars.setText(slot, text);

@@ -10,31 +10,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/cp1252.h"
+#include "platform/x11_errors.h"
+
 namespace oralix {
 
 namespace {
 
 constexpr long kSourcePager = 2;  // EWMH source indication: a tool acting for the user
 constexpr long kStateRemove = 0, kStateAdd = 1;
-
-int ignoreErrors(::Display*, XErrorEvent*) { return 0; }
-
-// Windows that go away between two requests must not end the program: while one of these lives,
-// X errors are ignored (and waited for, so none arrives after it).
-class QuietErrors {
-public:
-    explicit QuietErrors(::Display* d) : d_(d), previous_(XSetErrorHandler(ignoreErrors)) {}
-    ~QuietErrors() {
-        XSync(d_, False);
-        XSetErrorHandler(previous_);
-    }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-
-private:
-    ::Display* d_;
-    int (*previous_)(::Display*, XErrorEvent*);
-};
 
 // A property's bytes, or nothing.
 std::optional<std::string> property(::Display* d, Window w, Atom name, Atom type) {
@@ -63,23 +47,10 @@ std::vector<unsigned long> longs(::Display* d, Window w, Atom name, Atom type) {
     return out;
 }
 
-std::string latin1ToUtf8(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 class X11DesktopWindows : public DesktopWindows {
 public:
     ~X11DesktopWindows() override {
-        if (d_) XCloseDisplay(d_);
+        closeX11Display(d_);
     }
 
     bool available() override {
@@ -88,7 +59,7 @@ public:
             const char* name = std::getenv("DISPLAY");
             if (!name || !*name) {
                 note("sem tela gr\xE1" "fica para as janelas: DISPLAY n\xE3o definido");
-            } else if (!(d_ = XOpenDisplay(name))) {
+            } else if (!(d_ = openX11Display())) {
                 note(std::string("o servidor X ") + name + " n\xE3o respondeu");
             }
         }
@@ -99,7 +70,6 @@ public:
     std::vector<DesktopWindow> topLevel() override {
         std::vector<DesktopWindow> out;
         if (!available()) return out;
-        QuietErrors quiet(d_);
         Atom stacking = atom("_NET_CLIENT_LIST_STACKING");
         if (!property(d_, root(), stacking, XA_WINDOW)) {
             note("o gerenciador de janelas n\xE3o publica a lista de janelas (EWMH)");
@@ -124,7 +94,8 @@ public:
 
     bool act(uint64_t id, WindowAction action) override {
         if (!available() || id == 0) return false;
-        QuietErrors quiet(d_);
+        // A window that went away meanwhile is a request not received.
+        X11ErrorWatch errors(d_);
         Window w = static_cast<Window>(id);
         Atom vert = atom("_NET_WM_STATE_MAXIMIZED_VERT"), horz = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
         switch (action) {
@@ -143,20 +114,17 @@ public:
                 if (!XIconifyWindow(d_, w, DefaultScreen(d_))) return false;
                 break;
         }
-        XFlush(d_);
-        return true;
+        return !errors.failed();
     }
 
     std::optional<std::string> foregroundTitle() override {
         if (!available()) return std::nullopt;
-        QuietErrors quiet(d_);
         Window w = activeWindow();
         return w == None ? std::string() : title(w);
     }
 
     std::string ownFocusTitle() override {
         if (!available()) return {};
-        QuietErrors quiet(d_);
         Window focus = None;
         int revert = 0;
         XGetInputFocus(d_, &focus, &revert);
@@ -172,7 +140,6 @@ public:
 
     std::optional<ScreenPoint> foregroundOrigin() override {
         if (!available()) return std::nullopt;
-        QuietErrors quiet(d_);
         Window w = activeWindow();
         if (w == None) return std::nullopt;
         int x = 0, y = 0;
@@ -187,7 +154,6 @@ public:
 
     uint64_t ownWindow() override {
         if (available()) {
-            QuietErrors quiet(d_);
             Atom pidAtom = atom("_NET_WM_PID");
             auto candidates = longs(d_, root(), atom("_NET_CLIENT_LIST"), XA_WINDOW);
             if (candidates.empty()) candidates = children(root());

@@ -83,7 +83,7 @@ void RecordedInput::setKey(unsigned char character, std::optional<int> keyCode) 
 std::vector<std::string> RecordedInput::keyEvents() const {
     std::vector<std::string> out;
     for (const std::string& e : events_)
-        if (e.rfind("sleep ", 0) != 0) out.push_back(e);
+        if (!e.starts_with("sleep ") && !e.starts_with("pause ")) out.push_back(e);
     return out;
 }
 

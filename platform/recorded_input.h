@@ -1,5 +1,5 @@
 // The headless twin of the input synthesiser: every event becomes a text line ("down 17",
-// "up 65", "numlock", "move 10,20", "button down", "unmapped 231", "sleep 100") instead of going to a
+// "up 65", "numlock", "move 10,20", "button down", "unmapped 231", "sleep 1") instead of going to a
 // desktop. Its layout is like a US keyboard (letters, digits, punctuation with Shift where that
 // keyboard needs it); a test adds keys and dead keys of its own. Sleeps are recorded, not slept.
 #pragma once
@@ -28,6 +28,9 @@ public:
     std::optional<ScreenPoint> pointer() override { return pointer_; }
     void dispatchOwnMessages() override { ++dispatches_; }
     void sleepMs(int ms) override;
+    // A pause taken elsewhere than in sleepMs (the console's delay between typed keys), recorded
+    // in order with the events as "pause MS".
+    void notePause(int ms) { events_.push_back("pause " + std::to_string(ms)); }
 
     // The layout: a key code (virtual key | modifier bits) for a character, or none.
     void setKey(unsigned char character, std::optional<int> keyCode);
@@ -35,7 +38,7 @@ public:
     // Whether a character without a key can be typed through a spare key (it can by default).
     void setUnmappedTyping(bool possible) { unmappedTyping_ = possible; }
 
-    // Every event in order, sleeps included; the same without the sleeps.
+    // Every event in order, sleeps and pauses included; the same without them.
     const std::vector<std::string>& events() const { return events_; }
     std::vector<std::string> keyEvents() const;
     void clear() { events_.clear(); }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "base/cp1252.h"
+#include "platform/x11_errors.h"
 
 namespace oralix {
 
@@ -174,13 +175,6 @@ private:
     XkbDescPtr desc_;
 };
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
-bool errorSeen = false;
-int noteErrors(Display*, XErrorEvent*) {
-    errorSeen = true;
-    return 0;
-}
-
 constexpr const char* kNoDisplay = "sem tela gr\xE1"
                                    "fica (DISPLAY)";
 constexpr const char* kNoXTest = "o servidor X n\xE3o tem a extens\xE3o XTEST";
@@ -193,14 +187,13 @@ constexpr int kSpareKeySettleMs = 50;
 }  // namespace
 
 X11InputSynth::~X11InputSynth() {
-    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+    closeX11Display(static_cast<Display*>(display_));
 }
 
 bool X11InputSynth::available() {
     if (tried_) return display_ != nullptr;
     tried_ = true;
-    const char* name = std::getenv("DISPLAY");
-    Display* d = (name && *name) ? XOpenDisplay(name) : nullptr;
+    Display* d = openX11Display();
     if (!d) {
         missing_ = kNoDisplay;
         return false;
@@ -215,7 +208,7 @@ bool X11InputSynth::available() {
         if (!XkbQueryExtension(d, &opcode, &event, &error, &major, &minor)) missing_ = kNoXkb;
     }
     if (!missing_.empty()) {
-        XCloseDisplay(d);
+        closeX11Display(d);
         return false;
     }
     display_ = d;
@@ -357,12 +350,10 @@ bool X11InputSynth::typeUnmapped(unsigned char character) {
         }
     }
     if (spare == 0) return false;
-    errorSeen = false;
-    auto previous = XSetErrorHandler(noteErrors);
+    X11ErrorWatch watch(d);
     KeySym bound[2] = {syms.front(), syms.front()};
     XChangeKeyboardMapping(d, static_cast<int>(spare), 2, bound, 1);
-    XSync(d, False);
-    bool ok = !errorSeen;
+    bool ok = !watch.failed();
     if (ok) {
         press(spare, true);
         press(spare, false);
@@ -372,7 +363,6 @@ bool X11InputSynth::typeUnmapped(unsigned char character) {
     KeySym none[2] = {NoSymbol, NoSymbol};
     XChangeKeyboardMapping(d, static_cast<int>(spare), 2, none, 1);
     XSync(d, False);
-    XSetErrorHandler(previous);
     return ok;
 }
 
@@ -400,10 +390,7 @@ std::optional<ScreenPoint> X11InputSynth::pointer() {
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;
-    auto previous = XSetErrorHandler(ignoreErrors);
-    bool found = XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask);
-    XSetErrorHandler(previous);
-    if (!found) return std::nullopt;
+    if (!XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rootX, &rootY, &x, &y, &mask)) return std::nullopt;
     return ScreenPoint{rootX, rootY};
 }
 

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "app/script_loader.h"
 #include "engine/program_store.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -383,6 +385,65 @@ TEST_F(Cli, KeyScriptRunningOutIsToldOnStandardError) {
     r = run("roteirix", "--headless s.txt");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(told), std::string::npos) << r.err;
+}
+
+// DISPLAY as a test wants it for the programs it starts, restored at the end of the test.
+class CliDisplay {
+public:
+    explicit CliDisplay(const std::string& display) {
+        if (const char* d = std::getenv("DISPLAY")) saved_ = d;
+        if (display.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", display.c_str(), 1);
+    }
+    ~CliDisplay() {
+        if (saved_) setenv("DISPLAY", saved_->c_str(), 1);
+        else unsetenv("DISPLAY");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST_F(Cli, WhatTheDesktopLacksIsToldOnceWithTheProgramsName) {
+    CliDisplay none("");
+    write("s.txt", "digita \"a\" &\nclica 1 1\nescreve mudo \"fim\"\n");
+    Outcome r = run("roteirix", "--headless s.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "fim\r\n");
+    EXPECT_EQ(r.err, "roteirix: sem tela gráfica (DISPLAY)\n");
+}
+
+// A headless run on a desktop uses the desktop's clipboard, which another client (xclip) shares.
+TEST_F(Cli, TransfereUsesTheDesktopsClipboardInAHeadlessRun) {
+    oralix::testing::PrivateXServer x;
+    ASSERT_FALSE(x.display().empty());
+    CliDisplay desktop(x.display());
+    auto xclipOut = [] {
+        std::string out;
+        if (FILE* pipe = popen("timeout 10 xclip -selection clipboard -o 2>/dev/null", "r")) {
+            char buffer[4096];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    };
+    const std::string theirs = "olá € de outro programa";
+    FILE* in = popen("xclip -selection clipboard -i >/dev/null 2>&1", "w");
+    ASSERT_NE(in, nullptr);
+    fputs(theirs.c_str(), in);
+    pclose(in);
+    // xclip takes the clipboard from the background, a moment after its first process ends.
+    for (int i = 0; i < 200 && xclipOut() != theirs; ++i) usleep(10000);
+    ASSERT_EQ(xclipOut(), theirs);
+
+    write("s.txt", "transfere para v\nescreve mudo v\nseja $t \"nosso\"\ntransfere de $t\n");
+    Outcome r = run("roteirix", "--headless s.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, theirs + "\r\n");
+    EXPECT_EQ(r.err, "");
+    // The program took the clipboard from xclip, and its text went with it when it ended.
+    EXPECT_EQ(xclipOut(), "");
 }
 
 // What a screen reader reads of standard output in headless mode: a menu's rows one per line

@@ -1,6 +1,9 @@
-// DIGITA, ACIONA, CLICA and LE MOUSE run as scripts against the recorded input synthesiser.
+// DIGITA, ACIONA, CLICA, LE MOUSE and CAPTURA CAMPO run as scripts against the recorded input
+// synthesiser. The pauses between keys are the console's ("pause 100" among the events).
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,17 +16,24 @@ namespace {
 
 using AutomationEvents = std::vector<std::string>;
 
-// One script run with recorded input and, when given, a foreground window's origin.
+// One script run with recorded input and, when given, a foreground window's origin. The
+// console's pauses between keys are recorded in order with the keys.
 struct AutomationRun {
     RecordedInput input;
     ScriptRun run;
     ScriptResult result;
     std::vector<std::string> standardError;
 
-    explicit AutomationRun(std::string_view script, std::optional<ScreenPoint> windowOrigin = std::nullopt) {
+    explicit AutomationRun(std::string_view script, std::optional<ScreenPoint> windowOrigin = std::nullopt,
+                           const std::function<void(AutomationRun&)>& setup = {}) {
         run.sys().input = &input;
+        run.sys().typingPause = [this, consolePause = run.sys().typingPause](int ms) {
+            input.notePause(ms);
+            consolePause(ms);
+        };
         run.sys().missing.write = [this](const std::string& line) { standardError.push_back(line); };
         if (windowOrigin) run.sys().windowOrigin = [windowOrigin] { return windowOrigin; };
+        if (setup) setup(*this);
         result = run.run(script);
     }
     bool ended() const { return result.outcome == Outcome::NormalEnd; }
@@ -57,11 +67,11 @@ void expectAutomationFailures(std::initializer_list<AutomationCase> cases) {
 
 TEST(Digita, TypesEachCharacterWithAPauseThenEnterUnlessAmpersand) {
     expectAutomationEvents({
-        {"digita \"ab\"", {"down 65", "up 65", "sleep 100", "down 66", "up 66", "sleep 100", "down 13", "up 13",
-                           "sleep 100"}},
-        {"digita \"aB\" &", {"down 65", "up 65", "sleep 100", "down 16", "down 66", "up 66", "up 16", "sleep 100"}},
+        {"digita \"ab\"", {"down 65", "up 65", "pause 100", "down 66", "up 66", "pause 100", "down 13", "up 13",
+                           "pause 100"}},
+        {"digita \"aB\" &", {"down 65", "up 65", "pause 100", "down 16", "down 66", "up 66", "up 16", "pause 100"}},
         {"seja $t \"\"\ndigita $t&", {}},
-        {"seja t 7\ndigita t", {"down 55", "up 55", "sleep 100", "down 13", "up 13", "sleep 100"}},
+        {"seja t 7\ndigita t", {"down 55", "up 55", "pause 100", "down 13", "up 13", "pause 100"}},
     });
     expectAutomationFailures({
         {"digita", {}},
@@ -80,17 +90,25 @@ TEST(Digita, AccentsGoThroughTheLayoutsDeadKeys) {
                                                     "unmapped 231"}));
 }
 
+TEST(Digita, AKeyArrivingWhileItTypesIsTakenByTheConsoleInThePause) {
+    // Ctrl+Break comes 150 ms into the typing: the console takes it in the pause after the
+    // second character, and the program ends there instead of after the whole text.
+    AutomationRun r("digita \"abcdef\" &", std::nullopt, [](AutomationRun& a) { a.run.setKeys("{wait 150}{Break}"); });
+    EXPECT_TRUE(r.result.consoleClosed);
+    EXPECT_EQ(r.input.events(), (AutomationEvents{"down 65", "up 65", "pause 100", "down 66", "up 66", "pause 100"}));
+}
+
 TEST(Aciona, PressesNamedKeysAndCombinations) {
     expectAutomationEvents({
         {"aciona \"a\"", {"down 65", "sleep 1", "up 65", "sleep 1"}},
         {"aciona \"A\"", {"down 65", "sleep 1", "up 65", "sleep 1"}},
-        {"aciona \"ctrl+c\"", {"down 17", "down 67", "up 67", "up 17", "sleep 100"}},
+        {"aciona \"ctrl+c\"", {"down 17", "down 67", "up 67", "up 17", "pause 100"}},
         {"aciona \"CTRL+SHIFT+ESC\"",
-         {"down 16", "down 17", "down 27", "up 27", "up 16", "up 17", "sleep 100"}},
-        {"aciona \"alt+f4\"", {"down 18", "down 115", "up 115", "up 18", "sleep 100"}},
-        {"aciona \"#91\"", {"down 91", "up 91", "sleep 100"}},
-        {"aciona \"pagedn\"", {"down 34", "up 34", "sleep 100"}},
-        {"seja $k \"enter\"\naciona $k", {"down 13", "up 13", "sleep 100"}},
+         {"down 16", "down 17", "down 27", "up 27", "up 16", "up 17", "pause 100"}},
+        {"aciona \"alt+f4\"", {"down 18", "down 115", "up 115", "up 18", "pause 100"}},
+        {"aciona \"#91\"", {"down 91", "up 91", "pause 100"}},
+        {"aciona \"pagedn\"", {"down 34", "up 34", "pause 100"}},
+        {"seja $k \"enter\"\naciona $k", {"down 13", "up 13", "pause 100"}},
     });
     expectAutomationFailures({
         {"aciona \"SHIFT+CTRL+A\"", {}},
@@ -147,6 +165,49 @@ TEST(LeMouse, ReadsThePointerRelativeToTheOrigin) {
 
     AutomationRun surplus("le mouse x y z");
     EXPECT_EQ(surplus.result.outcome, Outcome::RunTimeError);
+}
+
+// The program with the focus, as far as CAPTURA CAMPO needs one: Ctrl+Insert copies its line.
+struct CampoCopyingInput : RecordedInput {
+    Console* console = nullptr;
+    std::optional<std::string> line;  // nothing: the program copies nothing
+    bool ctrl = false;
+    void keyDown(int virtualKey) override {
+        RecordedInput::keyDown(virtualKey);
+        if (virtualKey == kVkControl) ctrl = true;
+        if (virtualKey == 45 && ctrl && line) console->putClipboardText(*line);
+    }
+    void keyUp(int virtualKey) override {
+        RecordedInput::keyUp(virtualKey);
+        if (virtualKey == kVkControl) ctrl = false;
+    }
+};
+
+TEST(CapturaCampo, SelectsTheLineCopiesItAndReadsTheClipboard) {
+    const AutomationEvents keys = {"down 36", "up 36", "pause 100",                          // Home
+                                   "down 16", "down 35", "up 35", "up 16", "pause 100",      // Shift+End
+                                   "down 17", "down 45", "up 45", "up 17", "pause 100"};     // Ctrl+Insert
+    struct Case {
+        std::optional<std::string> line;
+        std::string expected;
+    } cases[] = {
+        {"Nome: Jo\xE3o \x80", "Nome: Jo\xE3o \x80"},
+        {std::string(300, 'x'), std::string(254, 'x')},
+        {std::nullopt, ""},  // nothing copied, nothing on the clipboard
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        CampoCopyingInput input;
+        input.line = c.line;
+        ScriptRun run;
+        input.console = &run.sys().console;
+        run.sys().input = &input;
+        run.sys().typingPause = [&input](int ms) { input.notePause(ms); };
+        ASSERT_EQ(run.run("seja v \"antes\"\ncaptura campo v").outcome, Outcome::NormalEnd);
+        EXPECT_EQ(input.events(), keys);
+        EXPECT_EQ(run.var("v"), c.expected);
+    }
+    expectAutomationFailures({{"captura campo", {}}, {"captura campo 5", {}}});
 }
 
 TEST(InputUnavailable, CommandsGoOnAndSayOnceWhatIsMissing) {

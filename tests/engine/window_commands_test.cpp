@@ -112,7 +112,7 @@ TEST(CapturaCommand, ReadsTheWindowTextTheWordChooses) {
                 {"captura foco v", "v", "Oralix"},
                 {"seja v \"antes\"\ncaptura xyz v", "v", ""}},
                setup);
-    expectFailures({{"captura", 1}, {"captura titulo", 1}, {"captura campo v", 1}}, setup);
+    expectFailures({{"captura", 1}, {"captura titulo", 1}}, setup);
 }
 
 TEST(CapturaCommand, TheTitleIsCutAt254AndEmptyWithoutAForegroundWindow) {
