@@ -95,10 +95,14 @@ TEST_F(DesktopE2E, JanelaMinimisesRestoresAndClosesTheFormFoundByItsTitle) {
     EXPECT_TRUE(form->waitFor("active: 0")) << form->transcript();
     EXPECT_TRUE(session().eventually([&] { return formWindow().hidden; })) << "still not minimised";
 
+    // Restored, it comes to the front: ESPERA's title form sees it there.
     run = session().runRoteirix("janela normal \"TESTE*\"\r\n"
                                 "checa s\r\n"
+                                "escreve s\r\n"
+                                "espera 5 \"FORMUL\xC1RIO DE\"\r\n"
+                                "checa s\r\n"
                                 "escreve s\r\n");
-    EXPECT_EQ(run.out, "0\r\n") << run.describe();
+    EXPECT_EQ(run.out, "0\r\n0\r\n") << run.describe();
     EXPECT_TRUE(form->waitFor("active: 1")) << form->transcript();
     EXPECT_TRUE(session().eventually([&] { return formWindow().title == kFormTitle && !formWindow().hidden; }))
         << "not shown again";

@@ -385,6 +385,22 @@ RoteirixRun DesktopSession::runRoteirix(std::string_view script, std::string_vie
     return r;
 }
 
+ProgramRun DesktopSession::runProgram(std::vector<std::string> args, std::string_view input, std::chrono::seconds limit) {
+    ProgramRun r;
+    if (args.empty() || (args[0] = onPath(args[0])).empty()) return r;
+    const std::string n = std::to_string(++runs_);
+    const fs::path in = folder() / ("entrada" + n + ".txt"), out = folder() / ("saida" + n + ".txt");
+    std::ofstream(in, std::ios::binary) << input;
+    int inFd = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    pid_t pid = spawn(args, env_, {inFd, outFd, -1}, false);
+    if (inFd >= 0) close(inFd);
+    if (outFd >= 0) close(outFd);
+    r.status = pid > 0 ? waitWithDeadline(pid, steady_clock::now() + limit) : -1;
+    r.out = slurp(out);
+    return r;
+}
+
 std::vector<ListedWindow> DesktopSession::listedWindows() const {
     std::vector<ListedWindow> windows;
     Display* d = display_.empty() ? nullptr : XOpenDisplay(display_.c_str());

@@ -62,6 +62,13 @@ struct RoteirixRun {
     std::string describe() const;
 };
 
+// What another program of the session left: exit status (-1 when killed at the time limit) and
+// standard output.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
 // The GTK form running on the session's desktop. Its lines (see gtk_form.py) are read as they
 // come; waitFor takes them in order. It ends when this object goes (its input is closed).
 class FixtureApp {
@@ -125,6 +132,11 @@ public:
     // script `keys` (none when empty), waiting at most `limit`.
     RoteirixRun runRoteirix(std::string_view script, std::string_view keys = "",
                             std::chrono::seconds limit = std::chrono::seconds(60));
+
+    // Runs another program (found on PATH) on the session's desktop with `input` on its standard
+    // input, waiting at most `limit`: another client of the clipboard, for one.
+    ProgramRun runProgram(std::vector<std::string> args, std::string_view input = "",
+                          std::chrono::seconds limit = std::chrono::seconds(20));
 
     // The window manager's list of top-level windows as it stands.
     std::vector<ListedWindow> listedWindows() const;
