@@ -1,9 +1,10 @@
 // MSAA against a real GTK program on a private desktop (Xvfb, openbox, a session bus of its own,
 // the AT-SPI registry started there): roteirix hooks the monitor, moves the focus between the
-// form's check box, entry and button, and reads what each event names; and reads the object at
-// the button's screen point.
+// form's check box, entry and button, and reads what each event names; reads the object at the
+// button's screen point; and sees the form's window come to the front again after minimising.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,6 +92,32 @@ TEST_F(MsaaE2E, FocusEventsAndTheObjectAtAPointNameTheFormsControls) {
     EXPECT_EQ(lines[3], "captura|Enviar|43|botão de ação||");
     EXPECT_EQ(lines[4], "1|Aceito|44|caixa de seleção|marcado|");
     EXPECT_EQ(lines[5], "0") << "no events after MSAA FIM";
+}
+
+TEST_F(MsaaE2E, ARestoredWindowIsAForegroundChangeAndItsFocusedFieldAFocusChange) {
+    auto form = session().startFixture();
+    ASSERT_TRUE(form && form->waitFor("ready")) << (form ? form->transcript() : session().failure());
+    // Minimised (whatever that says is read and left), then restored: the window comes to the
+    // front (a foreground change naming the window) and the entry in it takes the focus again.
+    auto run = session().runRoteirix(std::string("msaa monitora\r\n"
+                                                 "janela minimiza \"*formul\xE1rio\"\r\n"
+                                                 "seja k 1\r\n"
+                                                 "repete i 20\r\n"
+                                                 "  se k = 1 msaa checa k\r\n"
+                                                 "fim repete\r\n"
+                                                 "janela normal \"*formul\xE1rio\"\r\n"
+                                                 "chama @proximo\r\n"
+                                                 "chama @diz\r\n"
+                                                 "chama @proximo\r\n"
+                                                 "chama @diz\r\n"
+                                                 "termina\r\n") +
+                                     kMsaaWaitForEvent + kMsaaSayObject);
+    EXPECT_EQ(run.status, 0) << run.describe();
+    std::vector<std::string> lines = msaaLines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.describe() << form->transcript();
+    std::sort(lines.begin(), lines.end());  // the two changes may come in either order
+    EXPECT_EQ(lines[0], "1|Formulário de teste|9|janela||") << run.describe();
+    EXPECT_EQ(lines[1], "1|Nome|42|texto editável||") << run.describe();
 }
 
 }  // namespace
