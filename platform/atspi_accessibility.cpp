@@ -1,202 +1,23 @@
-// AT-SPI behind the accessibility service. libatspi is not thread-safe: everything that touches
-// it, the references to its objects included, runs on the one AT-SPI thread. That thread starts
-// on first use, checks that the session bus and the accessibility bus answer (libatspi itself
-// would wait long, or abort, without them), and then runs its GLib main context: the registry's
-// events arrive there and requests are posted to it. Every wait for it is bounded.
+// AT-SPI behind the accessibility service: events of focus and foreground changes into the
+// monitor's sink, the object at a screen point, and an object's properties, all read on the
+// AT-SPI thread (platform/atspi_thread.h), which also holds every reference to AT-SPI's objects.
 #include "platform/atspi_accessibility.h"
 
 #include <atspi/atspi.h>
-#include <dbus/dbus.h>
-#include <sys/stat.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 #include "platform/accessibility_monitor.h"
 #include "platform/accessible_roles.h"
+#include "platform/atspi_thread.h"
 
 namespace oralix {
 
 namespace {
 
-// Each D-Bus call of libatspi to a program gives up after this long.
-constexpr int kCallTimeoutMs = 1500;
-// The accessibility bus's address, asked of the session bus before libatspi starts.
-constexpr int kBusCheckTimeoutMs = 3000;
-// How long a caller waits for the thread: to start, and for one request.
-constexpr auto kStartWait = std::chrono::milliseconds(8000);
-constexpr auto kRequestWait = std::chrono::milliseconds(6000);
 // How deep a point's object is looked for below its window.
 constexpr int kMaxDepth = 64;
-
-constexpr const char* kNoSessionBus = "n\xE3o h\xE1 sess\xE3o D-Bus (DBUS_SESSION_BUS_ADDRESS): sem eventos de acessibilidade";
-constexpr const char* kNoA11yBus = "o barramento de acessibilidade (AT-SPI) n\xE3o responde: sem eventos de acessibilidade";
-constexpr const char* kNoStart = "o AT-SPI n\xE3o p\xF4" "de ser iniciado: sem eventos de acessibilidade";
-constexpr const char* kNoAnswer = "o AT-SPI n\xE3o respondeu a tempo";
-
-// The session bus's address as libdbus would find it, without starting a bus of its own.
-std::string sessionBusAddress() {
-    if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
-        std::string path = std::string(run) + "/bus";
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return "unix:path=" + path;
-    }
-    return {};
-}
-
-// Empty when libatspi can start quickly: the accessibility bus is named outright, or the session
-// bus gives its address in time. Otherwise what is missing.
-std::string busProblem() {
-    if (const char* a = std::getenv("AT_SPI_BUS_ADDRESS"); a && *a) return {};
-    const std::string address = sessionBusAddress();
-    if (address.empty()) return kNoSessionBus;
-    DBusError error;
-    dbus_error_init(&error);
-    DBusConnection* bus = dbus_connection_open_private(address.c_str(), &error);
-    if (!bus) {
-        dbus_error_free(&error);
-        return kNoSessionBus;
-    }
-    std::string problem = kNoA11yBus;
-    if (dbus_bus_register(bus, &error)) {
-        DBusMessage* call = dbus_message_new_method_call("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress");
-        DBusMessage* reply = call ? dbus_connection_send_with_reply_and_block(bus, call, kBusCheckTimeoutMs, &error) : nullptr;
-        if (reply) {
-            problem.clear();
-            dbus_message_unref(reply);
-        }
-        if (call) dbus_message_unref(call);
-    } else {
-        problem = kNoSessionBus;
-    }
-    dbus_error_free(&error);
-    dbus_connection_close(bus);
-    dbus_connection_unref(bus);
-    return problem;
-}
-
-// The one thread of the process that speaks to libatspi.
-class AtspiThread {
-public:
-    static AtspiThread& instance() {
-        static AtspiThread thread;
-        return thread;
-    }
-
-    ~AtspiThread() {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (!thread_.joinable()) return;
-        guard.unlock();
-        post([this] { g_main_loop_quit(loop_); });
-        thread_.join();
-    }
-
-    // Starts the thread on first call; true once libatspi is ready. When not, `problem` says why.
-    bool ready() {
-        std::unique_lock<std::mutex> guard(lock_);
-        if (!thread_.joinable()) {
-            context_ = g_main_context_new();
-            loop_ = g_main_loop_new(context_, FALSE);
-            thread_ = std::thread([this] { run(); });
-        }
-        if (!changed_.wait_for(guard, kStartWait, [this] { return state_ != State::Starting; })) problem_ = kNoAnswer;
-        return state_ == State::Ready;
-    }
-    std::string problem() const {
-        std::lock_guard<std::mutex> guard(lock_);
-        return problem_;
-    }
-
-    // Runs the job on the thread (at once when called there).
-    void post(std::function<void()> job) {
-        auto* heap = new std::function<void()>(std::move(job));
-        g_main_context_invoke_full(
-            context_, G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
-                return G_SOURCE_REMOVE;
-            },
-            heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-    }
-
-    // Runs the job on the thread and gives its result; nothing when it does not come in time (the
-    // job still runs, and what it makes is dropped on the thread).
-    template <typename T>
-    std::optional<T> call(std::function<T()> job) {
-        struct Pending {
-            std::mutex lock;
-            std::condition_variable done;
-            std::optional<T> result;
-        };
-        auto pending = std::make_shared<Pending>();
-        post([pending, job = std::move(job)] {
-            T result = job();
-            std::lock_guard<std::mutex> guard(pending->lock);
-            pending->result = std::move(result);
-            pending->done.notify_all();
-        });
-        std::unique_lock<std::mutex> guard(pending->lock);
-        if (!pending->done.wait_for(guard, kRequestWait, [&] { return pending->result.has_value(); })) {
-            std::lock_guard<std::mutex> g(lock_);
-            problem_ = kNoAnswer;
-            return std::nullopt;
-        }
-        return std::move(pending->result);
-    }
-
-    // The receiver of events; cleared (and no delivery in progress) once setSink returns.
-    void setSink(AccessibilityService::EventSink sink) {
-        std::lock_guard<std::mutex> guard(sinkLock_);
-        sink_ = std::move(sink);
-    }
-    void deliver(AccessibleEvent event) {
-        std::lock_guard<std::mutex> guard(sinkLock_);
-        if (sink_) sink_(std::move(event));
-    }
-
-private:
-    enum class State { Starting, Ready, Failed };
-
-    AtspiThread() = default;
-
-    void run() {
-        g_main_context_push_thread_default(context_);
-        std::string problem = busProblem();
-        if (problem.empty()) {
-            atspi_set_timeout(kCallTimeoutMs, 0);
-            if (atspi_init() > 1) problem = kNoStart;
-            else atspi_set_main_context(context_);
-        }
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            problem_ = problem;
-            state_ = problem.empty() ? State::Ready : State::Failed;
-        }
-        changed_.notify_all();
-        // Without libatspi the loop still runs: posted jobs (quitting) need it.
-        g_main_loop_run(loop_);
-        while (g_main_context_iteration(context_, FALSE)) {
-        }
-        g_main_context_pop_thread_default(context_);
-    }
-
-    mutable std::mutex lock_;
-    std::condition_variable changed_;
-    State state_ = State::Starting;
-    std::string problem_;
-    GMainContext* context_ = nullptr;
-    GMainLoop* loop_ = nullptr;
-    std::thread thread_;
-
-    std::mutex sinkLock_;
-    AccessibilityService::EventSink sink_;
-};
 
 // A reference to an AT-SPI object, released on the AT-SPI thread.
 class AtspiObjectRef : public AccessibleObject {
