@@ -8,7 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,14 @@ std::string takeSynthError() {
     return text;
 }
 
+// A SoundFont bank (.sf2, .sf3) is a RIFF file of the form "sfbk". Checked before the
+// synthesizer is given the file: its loaders say what they dislike on standard error.
+bool isSoundFontFile(const std::string& path) {
+    char head[12] = {};
+    std::ifstream file(path, std::ios::binary);
+    return file.read(head, sizeof head) && std::string_view(head, 4) == "RIFF" && std::string_view(head + 8, 4) == "sfbk";
+}
+
 class SynthMidiOutput : public MidiOutput {
 public:
     explicit SynthMidiOutput(std::function<std::unique_ptr<AudioOutput>()> openStream) : openStream_(std::move(openStream)) {}
@@ -67,6 +77,10 @@ public:
         std::error_code error;
         if (!std::filesystem::is_regular_file(font, error)) {
             why = "o banco de sons " + utf8ToCp1252(font) + " n\xE3o existe";
+            return false;
+        }
+        if (!isSoundFontFile(font)) {
+            why = "o arquivo " + utf8ToCp1252(font) + " n\xE3o \xE9 um banco de sons SoundFont";
             return false;
         }
         settings_ = new_fluid_settings();
