@@ -27,6 +27,7 @@
 #include "platform/environment.h"
 #include "platform/recorder_feed.h"
 #include "platform/sdl_audio_output.h"
+#include "platform/synth_midi_output.h"
 #include "platform/terminal_front_end.h"
 #include "platform/window_front_end.h"
 #include "platform/x11_input_synth.h"
@@ -103,12 +104,13 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         }
     }
     // Each stream writes to the recorder through a feed of its own, in the format it opened.
-    std::unique_ptr<RecorderFeed> speechFeed, toneFeed, mediaFeed, serverFeed;
+    std::unique_ptr<RecorderFeed> speechFeed, toneFeed, mediaFeed, serverFeed, midiFeed;
     if (recorder) {
         speechFeed = std::make_unique<RecorderFeed>(*recorder);
         toneFeed = std::make_unique<RecorderFeed>(*recorder);
         mediaFeed = std::make_unique<RecorderFeed>(*recorder);
         serverFeed = std::make_unique<RecorderFeed>(*recorder);
+        midiFeed = std::make_unique<RecorderFeed>(*recorder);
     }
 
     SettingsReader settings = SettingsReader::fromFiles(*files, env);
@@ -232,6 +234,13 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         Interpreter& in = sys.interp;
         // Media files play on a stream of their own beside speech (the recorder takes all).
         sys.media.setOutput(recorder ? mediaFeed.get() : mediaDevice.get());
+        // MIDI notes: the synthesizer on a stream of its own, opened by MIDI INICIA (the recorder
+        // paced in real time, nothing with --audio none, else a device; none opened: no MIDI).
+        sys.midi = makeSynthMidiOutput([&]() -> std::unique_ptr<AudioOutput> {
+            if (midiFeed) return std::make_unique<PacedOutput>(*clock, *midiFeed);
+            if (options.audio) return makeSilentOutput();
+            return openSoundDevice(deviceName);
+        });
         // Words are spoken by the built-in voice.
         BuiltinVoice voice(*files, speech, console, synthEnvironmentOf(sys.settings, sys.drives));
         speech.setWordVoice(voice);

@@ -16,6 +16,7 @@
 #include "engine/input_commands.h"
 #include "engine/list_commands.h"
 #include "engine/menu_commands.h"
+#include "engine/midi_command.h"
 #include "engine/msaa_commands.h"
 #include "engine/network_commands.h"
 #include "engine/output_commands.h"
@@ -31,7 +32,7 @@ namespace {
 
 // Entries whose handler is nullptr belong to command families that are not built yet.
 constexpr CommandEntry kTable[] = {
-    {{"MIDI"}, nullptr, 0},
+    {{"MIDI"}, cmdMidi, 0},
     {{"DEBUG"}, cmdDebug, 0},
     {{"SEJA"}, cmdSeja, 0},
     {{"TELA"}, cmdTela, 0},

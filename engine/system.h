@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/desktop_windows.h"
 #include "platform/input_synth.h"
+#include "platform/midi_output.h"
 #include "platform/unavailable_input.h"
 #include "platform/environment.h"
 #include "platform/process.h"
@@ -82,6 +83,10 @@ public:
     std::unique_ptr<AccessibilityMonitor> msaa = makeDesktopAccessibilityMonitor();
     // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
     MediaControl media{console, drives};
+    // The MIDI output of MIDI INICIA to MIDI TERMINA (the program puts its synthesizer here, a
+    // test its fake; never null) and whether it is open. It closes when the system goes.
+    std::unique_ptr<MidiOutput> midi = makeMissingMidiOutput();
+    bool midiOpen = false;
     // Sockets, the SSL stream and line readers of the network commands and channels. Declared
     // before the interpreter, whose channels close their sockets through it to the end.
     TcpNet net{netHooks()};
