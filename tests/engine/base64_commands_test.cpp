@@ -89,7 +89,7 @@ TEST_F(Base64Files, DecodingSkipsLineEndsBlanksAndStrangeCharactersAndStopsAtThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         put("entrada.txt", c.text);
-        ASSERT_EQ(run("seja $a \"entrada.txt\"\ndecodarqbase64 $a \"C:\\work\\sa\xEDda.bin\""), 0);
+        ASSERT_EQ(run("seja $a \"entrada.txt\"\ndecodarqbase64 $a \"C:\\work\\sa\xED" "da.bin\""), 0);
         EXPECT_EQ(get("sa\xC3\xAD" "da.bin"), c.bytes);
     }
 }

@@ -104,6 +104,8 @@ TEST(SensorCommand, WithoutAPortSaysSoOnEveryTryAndGivesZero) {
 TEST(SensorCommand, APortThatFailsIsLetGoAndTheSwitchesKeepTheirLastValues) {
     inEachLineMemory([&](ScriptRun& r) {
         SwitchBoard board;
+        std::vector<std::string> said;
+        r.sys().missing.write = [&said](const std::string& line) { said.push_back(line); };
         ASSERT_EQ(sensorRunWith(r, board, {6}, "sensor a").outcome, Outcome::NormalEnd);
         EXPECT_EQ(r.var("a"), "6");
         board.broken = true;
@@ -113,6 +115,8 @@ TEST(SensorCommand, APortThatFailsIsLetGoAndTheSwitchesKeepTheirLastValues) {
         EXPECT_EQ(r.var("b"), "6");
         EXPECT_EQ(board.opens, 2) << "opened again on the next try, which failed at the baseline";
         EXPECT_EQ(r.spoken(), (std::vector<std::string>{std::string(kSensorMessageSpoken), std::string(kSensorMessageSpoken)}));
+        EXPECT_EQ(said, (std::vector<std::string>{"porta paralela não disponível: o dispositivo recusou a leitura das chaves",
+                                                   "porta paralela não disponível: o dispositivo recusou a leitura inicial"}));
         // Mended: opened again, with a new baseline.
         board.broken = false;
         ASSERT_EQ(r.run("sensor a").outcome, Outcome::NormalEnd);
