@@ -27,7 +27,7 @@ void portMissing(System& sys, const std::string& why) {
     sys.missing.sayOnce("porta paralela n\xE3o dispon\xEDvel: " + utf8ToCp1252(why));
 }
 
-// Opens the port and reads the baseline with every row's control lines high and data 1.
+// Opens the port and reads the baseline status: control lines high, data 1.
 void openPort(System& sys) {
     SensorState& s = sys.sensor;
     std::string why;

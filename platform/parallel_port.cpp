@@ -1,13 +1,12 @@
 // The parallel port through ppdev. The port driver (parport_pc) keeps the data and status
 // registers' bytes as the hardware has them, so PPWDATA and PPRSTATUS carry the bytes a direct
-// port access at 0x378 and 0x379 would. The control register is reached in two parts: PPWCONTROL
-// takes the four control lines (bits 0-3) and PPDATADIR the direction bit (0x20); the interrupt
-// bit and the unused bits stay the driver's. Passing bit 0x20 to PPWCONTROL would turn the data
-// lines around as well, but with a kernel log line on every call.
+// port access at 0x378 and 0x379 would. Of a control byte, PPWCONTROL takes the four control
+// lines (bits 0-3). Bit 0x20 would turn the data lines around to read on a bidirectional port
+// (and a kernel log line on every call); the switch matrix needs them driving its rows, so the
+// port is claimed with the data lines forward (PPDATADIR 0) and they stay so.
 #include "platform/parallel_port.h"
 
 #include <fcntl.h>
-#include <linux/parport.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
 
@@ -21,7 +20,6 @@ namespace oralix {
 namespace {
 
 constexpr uint8_t kControlLines = 0x0F;
-constexpr uint8_t kReverseData = 0x20;
 
 class PpdevPort : public ParallelPort {
 public:
@@ -33,11 +31,6 @@ public:
         return ::ioctl(fd_.get(), PPWDATA, &byte) == 0;
     }
     bool writeControl(uint8_t value) override {
-        int reverse = (value & kReverseData) ? 1 : 0;
-        if (reverse != direction_) {
-            if (::ioctl(fd_.get(), PPDATADIR, &reverse) != 0) return false;
-            direction_ = reverse;
-        }
         unsigned char lines = value & kControlLines;
         return ::ioctl(fd_.get(), PPWCONTROL, &lines) == 0;
     }
@@ -50,14 +43,14 @@ public:
 
 private:
     UniqueFd fd_;
-    int direction_ = -1;  // not set by us yet
 };
 
 }  // namespace
 
 std::unique_ptr<ParallelPort> openParallelPort(const std::string& device, std::string& why) {
     UniqueFd fd(::open(device.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.valid() || ::ioctl(fd.get(), PPCLAIM) != 0) {
+    int forward = 0;
+    if (!fd.valid() || ::ioctl(fd.get(), PPCLAIM) != 0 || ::ioctl(fd.get(), PPDATADIR, &forward) != 0) {
         why = device + ": " + systemErrorText(errno);
         return nullptr;
     }

@@ -14,8 +14,9 @@ public:
     virtual ~ParallelPort() = default;
     // Each is false when the device refused the call (a port unplugged or taken away).
     virtual bool writeData(uint8_t value) = 0;
-    // The control register's byte: bits 0-3 drive the four control lines, bit 5 (0x20) turns the
-    // data lines around to read; the interrupt bit (0x10) and bits 6-7 are the port driver's.
+    // The control register's byte: bits 0-3 drive the four control lines. The other bits (the
+    // interrupt enable, the direction of the data lines) are not taken: the data lines always
+    // drive, as they do on a port without the direction bit, where the byte 255 was meant.
     virtual bool writeControl(uint8_t value) = 0;
     // The status register's byte as the hardware gives it (bit 7 inverted, bits 0-2 unused).
     virtual bool readStatus(uint8_t& value) = 0;
