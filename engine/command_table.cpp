@@ -7,6 +7,7 @@
 #include "engine/arithmetic_commands.h"
 #include "engine/assign_command.h"
 #include "engine/automation_commands.h"
+#include "engine/base64_commands.h"
 #include "engine/binary_buffer_commands.h"
 #include "engine/clipboard_commands.h"
 #include "engine/control_flow.h"
@@ -22,6 +23,7 @@
 #include "engine/output_commands.h"
 #include "engine/process_commands.h"
 #include "engine/screen_commands.h"
+#include "engine/sensor_command.h"
 #include "engine/sound_commands.h"
 #include "engine/string_commands.h"
 #include "engine/window_commands.h"
@@ -103,19 +105,19 @@ constexpr CommandEntry kTable[] = {
     {{"MSAA"}, cmdMsaa, 0},
     {{"MENU"}, cmdMenu, 0},
     {{"IMAGEM"}, nullptr, 0},
-    {{"SENSOR"}, nullptr, 0},
+    {{"SENSOR"}, cmdSensor, 0},
     {{"ANSIPARAUTF8"}, cmdAnsiParaUtf8, 0},
     {{"UTF8PARAANSI"}, cmdUtf8ParaAnsi, 0},
     {{"HTTP"}, cmdHttp, 0},
     {{"TRAZDAREDE"}, cmdTrazDaRede, 0},
     {{"HANDLE"}, cmdHandle, 0},
     {{"MENSAGEM"}, cmdMensagem, 0},
-    {{"CODBASE64"}, nullptr, 0},
+    {{"CODBASE64"}, cmdCodbase64, 0},
     {{"REMOVEQUOTED"}, cmdRemoveQuoted, 0},
     {{"ADQUOTED"}, cmdAdQuoted, 0},
-    {{"CODARQBASE64"}, nullptr, 0},
-    {{"DECODARQBASE64"}, nullptr, 0},
-    {{"DECODBASE64"}, nullptr, 0},
+    {{"CODARQBASE64"}, cmdCodarqbase64, 0},
+    {{"DECODARQBASE64"}, cmdDecodarqbase64, 0},
+    {{"DECODBASE64"}, cmdDecodbase64, 0},
 };
 static_assert(std::size(kTable) == 84);
 

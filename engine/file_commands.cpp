@@ -24,8 +24,6 @@ constexpr std::string_view kFolderError = "Erro no processamento do diret\xF3rio
 constexpr std::string_view kReadError = "Erro no processamento de arquivo ";
 constexpr std::string_view kWriteError = "Erro na escrita de arquivo ";
 constexpr size_t kCopyBlock = 30000;
-constexpr std::string_view kUnreadable = "arquivo n\xE3o encontrado ou ileg\xEDvel: ";
-constexpr std::string_view kUnwritable = "o arquivo n\xE3o pode ser criado nem escrito: ";
 
 // The tolerant form: a trailing "&" is removed (and the blanks before it); true when there was one.
 bool takeAmpersand(std::string_view& rest) {
@@ -71,19 +69,19 @@ bool sizeOperands(System& sys, std::string_view rest, int& slot, int64_t& size) 
     slot = readVariable(in, rest);
     if (slot < 0) return false;
     size = fileSize(sys, *name);
-    return size >= 0 || fail(in, kUnreadable, *name);
+    return size >= 0 || fail(in, kFileUnreadable, *name);
 }
 
 // REPLICA's copy. Returns false only where the command fails without "&".
 bool copyFile(System& sys, std::string_view source, std::string_view target, bool tolerant) {
     int error = 0;
     auto in = HostFile::open(sys.drives.hostPath(source), HostFile::Mode::Read, error);
-    if (!in) return tolerant || fail(sys, kUnreadable, source);
+    if (!in) return tolerant || fail(sys, kFileUnreadable, source);
     std::string targetPath = sys.drives.hostPath(target);
     // Emptying the target would destroy the source when both name the same file.
     if (in->isFileAt(targetPath)) return tolerant || fail(sys, "a c\xF3pia \xE9 o pr\xF3prio arquivo: ", target);
     auto out = HostFile::open(targetPath, HostFile::Mode::Replace, error);
-    if (!out) return tolerant || fail(sys, kUnwritable, target);
+    if (!out) return tolerant || fail(sys, kFileUnwritable, target);
     std::string block(kCopyBlock, '\0');
     for (;;) {
         long got = in->read(block.data(), block.size(), error);
@@ -122,7 +120,7 @@ bool cmdAbre(System& sys, std::string_view rest, int) {
     if (name->empty() || !in.channels.openFile(channel, sys.drives.hostPath(*name), append)) {
         report(sys, kOpenError, *name);
         if (name->empty()) return fail(in, "nome de arquivo vazio");
-        return fail(in, append ? kUnwritable : kUnreadable, *name);
+        return fail(in, append ? kFileUnwritable : kFileUnreadable, *name);
     }
     return true;
 }

@@ -9,6 +9,10 @@ namespace oralix {
 
 class System;
 
+// Why a file command failed, followed by the file's name as the script wrote it.
+inline constexpr std::string_view kFileUnreadable = "arquivo n\xE3o encontrado ou ileg\xEDvel: ";
+inline constexpr std::string_view kFileUnwritable = "o arquivo n\xE3o pode ser criado nem escrito: ";
+
 bool cmdAbre(System& sys, std::string_view rest, int arg);
 bool cmdFecha(System& sys, std::string_view rest, int arg);
 bool cmdCheca(System& sys, std::string_view rest, int arg);

@@ -14,6 +14,7 @@
 #include "engine/missing_facilities.h"
 #include "engine/network_settings.h"
 #include "engine/open_link.h"
+#include "engine/sensor_state.h"
 #include "platform/accessibility_monitor.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
@@ -108,6 +109,8 @@ public:
     // another); none (or no function): the screen's.
     std::function<std::optional<ScreenPoint>()> windowOrigin;
     MissingFacilities missing;
+    // SENSOR's parallel port and switches; tests put a port of their own making in its opener.
+    SensorState sensor;
 
 private:
     UnavailableInput noInput_;

@@ -40,7 +40,7 @@ TEST(ExecuteLine, UnknownWordsAreReportedAndFail) {
     };
     const Case cases[] = {
         {"seja x 1\nsomar x 1", 2, "Comando inv\xE1lido: SOMAR\r\n", "Comando inválido: SOMAR"},
-        {"sensor le [a]", 1, "Comando inv\xE1lido: SENSOR\r\n", "Comando inválido: SENSOR"},
+        {"sensores le [a]", 1, "Comando inv\xE1lido: SENSORES\r\n", "Comando inválido: SENSORES"},
         {"xyz", 1, "Comando inv\xE1lido: XYZ\r\n", "Comando inválido: XYZ"},
         // Only the blank separates: a tab belongs to the word, which is upper-cased whole.
         {"escreve\t\"ola\"", 1, "Comando inv\xE1lido: ESCREVE\t\"OLA\"\r\n", "Comando inválido: ESCREVE{#9}\"OLA\""},

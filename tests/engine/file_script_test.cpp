@@ -14,31 +14,14 @@
 
 #include "tests/support/script_run.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/work_folder_test.h"
 
 namespace oralix::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileScript : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::create_directories(work());
-        r = std::make_unique<ScriptRun>(LocalTime{2026, 12, 13, 0, 10, 30, 0, 0}, "", home.environment());
-        ASSERT_TRUE(r->sys().drives.changeDir("C:\\work"));
-    }
-    fs::path work() const { return home.driveC() / "work"; }
-    void put(const fs::path& name, const std::string& bytes) const { TempHome::write(work() / name, bytes); }
-    std::string get(const fs::path& name) const { return TempHome::read(work() / name); }
-    // Runs the script; the line it stopped on, or 0 when it ended normally.
-    int run(std::string_view script) {
-        ScriptResult res = r->run(script);
-        return res.outcome == Outcome::NormalEnd ? 0 : res.line;
-    }
-
-    TempHome home;
-    std::unique_ptr<ScriptRun> r;
-};
+using FileScript = WorkFolderTest;
 
 std::string patternBytes(size_t n) {
     std::string s(n, '\0');
