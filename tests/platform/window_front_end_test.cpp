@@ -4,6 +4,7 @@
 
 #include "platform/sdl_audio_output.h"
 #include "platform/window_front_end.h"
+#include "tests/support/test_pictures.h"
 #include "tests/support/x_pixels.h"
 #include "tests/support/x_server.h"
 
@@ -361,6 +362,146 @@ TEST(WindowFrontEnd, EditingWithMagnificationShowsTheEnlargedEcho) {
     EXPECT_EQ(countColour(d, w, 20, 0, 800, 40, 0xFF0000).matching, 0) << "only the last typed one is marked";
 
     XCloseDisplay(d);
+    fs::remove_all(home);
+}
+
+}  // namespace
+
+namespace {
+
+// True when the colour of each pixel is within the loss of a JPEG of `colour`.
+bool pictureColourNear(unsigned long pixel, unsigned long colour) {
+    for (int shift : {0, 8, 16}) {
+        int a = static_cast<int>((pixel >> shift) & 255), b = static_cast<int>((colour >> shift) & 255);
+        if (a - b > 6 || b - a > 6) return false;
+    }
+    return true;
+}
+
+// Pixels of the rectangle near the colour.
+int countNear(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour) {
+    XImage* image = XGetImage(d, w, x0, y0, static_cast<unsigned>(x1 - x0), static_cast<unsigned>(y1 - y0), AllPlanes, ZPixmap);
+    if (!image) return -1;
+    int n = 0;
+    for (int y = 0; y < y1 - y0; ++y)
+        for (int x = 0; x < x1 - x0; ++x) n += pictureColourNear(XGetPixel(image, x, y) & 0xFFFFFF, colour);
+    XDestroyImage(image);
+    return n;
+}
+
+bool waitForNear(Display* d, Window w, int x0, int y0, int x1, int y1, unsigned long colour, int least) {
+    for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end;) {
+        if (countNear(d, w, x0, y0, x1, y1, colour) >= least) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling for a condition
+    }
+    return false;
+}
+
+// Types one key into the window: the pointer in it and the focus on it (no window manager).
+void typeInto(Display* d, Window w, KeySym sym) {
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx + 400, ry + 300, CurrentTime);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    KeyCode key = XKeysymToKeycode(d, sym);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    XFlush(d);
+}
+
+// IMAGEM in the window: a BMP and a JPEG at the pixel positions given, a damaged JPEG in the
+// quiet form showing nothing, the picture removed, and a truncated bitmap failing the script
+// with its reason while nothing is shown.
+TEST(WindowFrontEnd, ImagemShowsBitmapsAndJpegsAtTheirPositions) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started";
+
+    std::string home = (fs::temp_directory_path() / "oralix-imagem-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home.data()), nullptr);
+    std::ofstream(home + "/Oralix.ini") << "[VIDEO]\nCORLETRA=14\nCORFUNDO=1\nLARGURALETRA=10\nALTURALETRA=20\n";
+    std::string jpeg = oralix::testing::solidJpeg(16, 12, {0, 200, 0});
+    std::string bmp = oralix::testing::solidBmp(8, 6, {255, 0, 0});
+    std::ofstream(home + "/a.bmp", std::ios::binary) << bmp;
+    std::ofstream(home + "/b.jpg", std::ios::binary) << jpeg;
+    std::ofstream(home + "/ruim.jpg", std::ios::binary) << jpeg.substr(0, jpeg.size() / 2);
+    std::ofstream(home + "/curto.bmp", std::ios::binary) << bmp.substr(0, bmp.size() - 10);
+    std::ofstream(home + "/s.txt") << "imagem \"a.bmp\" 30 40\n"
+                                      "le &\n"
+                                      "imagem \"b.jpg\" 200 100\n"
+                                      "le &\n"
+                                      "imagem \"ruim.jpg\" 300 100 &\n"
+                                      "le &\n"
+                                      "imagem \"b.jpg\" 200 100\n"
+                                      "le &\n"
+                                      "imagem\n"
+                                      "le &\n"
+                                      "imagem \"curto.bmp\" 30 40\n";
+
+    Child child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("DISPLAY", x.display().c_str(), 1);
+        setenv("ORALIX_HOME", home.c_str(), 1);
+        if (chdir(home.c_str()) != 0) _exit(126);
+        int err = ::open((home + "/err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
+        execl(bin.c_str(), bin.c_str(), "--window", "--audio", "none", "s.txt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    XSetErrorHandler(ignoreXErrors);
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(20); !w && Clock::now() < end;) {
+        w = findWindow(d, DefaultRootWindow(d), "roteirix");
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(w, 0u) << "the window did not appear";
+    constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00C800, kBlue = 0x0000FF;
+
+    // The 8 x 6 bitmap at (30, 40), the text's blue around it.
+    ASSERT_TRUE(oralix::testing::waitForPixels(d, w, 30, 40, 38, 46, kRed, 48)) << "the bitmap fills its place";
+    EXPECT_EQ(pixelAt(d, w, 29, 43), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 38, 43), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 33, 39), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 33, 46), kBlue);
+
+    // The 16 x 12 JPEG at (200, 100) in its place.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForNear(d, w, 200, 100, 216, 112, kGreen, 16 * 12)) << "the JPEG fills its place";
+    EXPECT_EQ(pixelAt(d, w, 199, 105), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 216, 105), kBlue);
+    EXPECT_EQ(oralix::testing::countColour(d, w, 30, 40, 38, 46, kRed).matching, 0) << "the bitmap is gone";
+
+    // The damaged JPEG, quietly: the JPEG before it removed, nothing shown in its place.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(oralix::testing::waitForPixels(d, w, 200, 100, 216, 112, kBlue, 16 * 12)) << "the JPEG before is removed";
+    EXPECT_EQ(countNear(d, w, 300, 100, 316, 112, kGreen), 0) << "nothing of the damaged one";
+
+    // Shown again, then removed by a bare IMAGEM.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForNear(d, w, 200, 100, 216, 112, kGreen, 16 * 12));
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(oralix::testing::waitForPixels(d, w, 200, 100, 216, 112, kBlue, 16 * 12)) << "IMAGEM alone removes it";
+
+    // The truncated bitmap fails the script, which reports it and waits for Enter.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(oralix::testing::waitForPixels(d, w, 0, 0, 800, 100, 0xFFFF00, 50)) << "the error report is written";
+    EXPECT_EQ(oralix::testing::countColour(d, w, 30, 40, 38, 46, kRed).matching, 0) << "nothing of the truncated bitmap";
+    typeInto(d, w, XK_Return);
+    bool ended = child.waitForExit();
+    XCloseDisplay(d);
+    ASSERT_TRUE(ended) << "the program did not end after the report";
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 1);
+    std::ifstream errFile(home + "/err.txt");
+    std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("Erro de execução na linha 11"), std::string::npos) << err;
+    EXPECT_NE(err.find("O comando IMAGEM falhou: BMP truncado: curto.bmp"), std::string::npos) << err;
     fs::remove_all(home);
 }
 
