@@ -35,7 +35,7 @@ bool decodeJpeg(std::string_view file, Picture& out, std::string& why) {
     int width = 0, height = 0, subsampling = 0, colourSpace = 0;
     if (tjDecompressHeader3(handle, bytes, size, &width, &height, &subsampling, &colourSpace) != 0) return damaged(handle, why);
     if (width <= 0 || height <= 0) {
-        why = "JPEG sem pixels";
+        why = "JPEG danificado (cabe\xE7" "alho incompleto)";  // what the decoder takes of a cut header
         return false;
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);

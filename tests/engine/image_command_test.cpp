@@ -146,7 +146,8 @@ TEST(ImageCommand, WhereNoPictureCanBeShownTheUserHearsIt) {
         ImageTestDisplay window(true);
         r.sys().console.attachDisplay(&window);
         ASSERT_EQ(r.run(script).outcome, Outcome::NormalEnd);
-        EXPECT_EQ(window.shown, (std::vector<std::string>{"3x2@10,20 red", "removed", "removed"}));
+        // Each IMAGEM removes the picture before it reads the next.
+        EXPECT_EQ(window.shown, (std::vector<std::string>{"removed", "3x2@10,20 red", "removed", "removed"}));
         EXPECT_EQ(r.spoken(), std::vector<std::string>{}) << "the window shows it: nothing to say";
         r.sys().console.attachDisplay(nullptr);
     }
