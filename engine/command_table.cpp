@@ -17,6 +17,7 @@
 #include "engine/input_commands.h"
 #include "engine/list_commands.h"
 #include "engine/menu_commands.h"
+#include "engine/msaa_commands.h"
 #include "engine/network_commands.h"
 #include "engine/output_commands.h"
 #include "engine/process_commands.h"
@@ -99,7 +100,7 @@ constexpr CommandEntry kTable[] = {
     {{"RETORNA"}, cmdRetorna, 0},
     {{"RANDOMIZA"}, cmdRandomiza, 0},
     {{"IP"}, cmdIp, 0},
-    {{"MSAA"}, nullptr, 0},
+    {{"MSAA"}, cmdMsaa, 0},
     {{"MENU"}, cmdMenu, 0},
     {{"IMAGEM"}, cmdImagem, 0},
     {{"SENSOR"}, nullptr, 0},

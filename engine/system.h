@@ -14,6 +14,7 @@
 #include "engine/missing_facilities.h"
 #include "engine/network_settings.h"
 #include "engine/open_link.h"
+#include "platform/accessibility_monitor.h"
 #include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/files.h"
@@ -76,6 +77,9 @@ public:
     ProcessLauncher programs;
     // The desktop's windows (JANELA, CAPTURA, HANDLE, ESPERA's title form); tests put a fake here.
     std::unique_ptr<DesktopWindows> windows = makeX11DesktopWindows();
+    // Focus and foreground changes of other programs and their objects (MSAA); AT-SPI starts on
+    // its first use. Tests put a monitor over a fake service here.
+    std::unique_ptr<AccessibilityMonitor> msaa = makeDesktopAccessibilityMonitor();
     // Media command strings (MCI, TOCA); the program wires its sound stream with setOutput.
     MediaControl media{console, drives};
     // Sockets, the SSL stream and line readers of the network commands and channels. Declared
