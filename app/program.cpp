@@ -221,6 +221,10 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
             complain(programName, "o programa esperava uma tecla e as teclas do modo sem tela (--keys, --keys-file) acabaram");
         if (options.screenDump && !files->writeFileAtomic(*options.screenDump, console.screenDump(), error))
             complain(programName, error);
+        // Beside the dump, the picture over the screen (empty when none): what a window shows
+        // and a terminal or a run without a screen cannot.
+        if (options.screenDump && !files->writeFileAtomic(*options.screenDump + ".imagem", console.pictureRecord(), error))
+            complain(programName, error);
         if (recorder && !files->writeFileAtomic(recorder->path(), recorder->waveFile(), error)) complain(programName, error);
     };
     try {

@@ -67,20 +67,39 @@ unsigned char Console::nextKey() {
     return queue_.pop();
 }
 
-bool Console::loadBitmap(std::string_view fileBytes) {
+bool Console::loadBitmap(std::string_view fileBytes, std::string_view source) {
     Bitmap b;
     if (!decodeBitmap(fileBytes, b)) return false;
-    bitmap_ = std::move(b);
+    setBitmap(std::move(b), source);
     return true;
 }
 
+void Console::setBitmap(Bitmap picture, std::string_view source) {
+    bitmap_ = std::move(picture);
+    bitmapSource_.assign(source);
+    bitmapDrawn_ = false;
+    bitmapX_ = bitmapY_ = 0;
+}
+
 void Console::drawBitmapAt(int x, int y) {
-    if (display_ && bitmap_.width > 0) display_->showPicture(bitmap_.pixels, bitmap_.width, bitmap_.height, x, y);
+    if (bitmap_.width <= 0) return;
+    bitmapDrawn_ = true;
+    bitmapX_ = x;
+    bitmapY_ = y;
+    if (display_) display_->showPicture(bitmap_.pixels, bitmap_.width, bitmap_.height, x, y);
 }
 
 void Console::removeBitmap() {
     bitmap_ = {};
+    bitmapSource_.clear();
+    bitmapDrawn_ = false;
     if (display_) display_->removePicture();
+}
+
+std::string Console::pictureRecord() const {
+    if (!bitmapDrawn_) return {};
+    return "arquivo=" + cp1252ToUtf8(bitmapSource_) + "\nx=" + std::to_string(bitmapX_) + "\ny=" + std::to_string(bitmapY_) +
+           "\nlargura=" + std::to_string(bitmap_.width) + "\naltura=" + std::to_string(bitmap_.height) + "\n";
 }
 
 void Console::showEnlargedEcho(std::string_view before, std::string_view marked, std::string_view after,

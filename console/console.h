@@ -64,11 +64,19 @@ public:
     bool minimised() const { return minimised_; }
 
     // The one picture over the text: loaded from the bytes of a bitmap file (false, keeping
-    // the previous one, when they are not a bitmap the console can show), drawn at a pixel
-    // position, removed.
-    bool loadBitmap(std::string_view fileBytes);
+    // the previous one, when they are not a bitmap the console can show) or decoded elsewhere
+    // (setBitmap), drawn at a pixel position, removed. `source` names the file it came from as
+    // the script named it, for pictureRecord.
+    bool loadBitmap(std::string_view fileBytes, std::string_view source = {});
+    void setBitmap(Bitmap picture, std::string_view source);
     void drawBitmapAt(int x, int y);
     void removeBitmap();
+    // True when the display shows pictures (the window); a terminal or a headless run does not.
+    bool showsPictures() const { return display_ && display_->showsPictures(); }
+    // The picture drawn over the text, whether or not the display could show it, as UTF-8
+    // lines "arquivo=", "x=", "y=", "largura=", "altura="; empty when none is drawn. The screen
+    // dump's companion holds it, so a run without a window tells what it would have shown.
+    std::string pictureRecord() const;
 
     // The enlarged echo on the display: the three parts of the text, the colours as console
     // colour numbers (through the colour map and palette), the magnification 1-10 and the row
@@ -151,6 +159,9 @@ private:
     bool minimised_ = false;
     Display* display_ = nullptr;
     Bitmap bitmap_;
+    std::string bitmapSource_;
+    bool bitmapDrawn_ = false;
+    int bitmapX_ = 0, bitmapY_ = 0;
     std::string clipboard_;
     DesktopClipboard* desktopClipboard_ = nullptr;
     Painter painter_;

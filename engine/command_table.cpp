@@ -14,6 +14,7 @@
 #include "engine/dispatcher.h"
 #include "engine/download_command.h"
 #include "engine/file_commands.h"
+#include "engine/image_command.h"
 #include "engine/input_commands.h"
 #include "engine/list_commands.h"
 #include "engine/menu_commands.h"
@@ -104,7 +105,7 @@ constexpr CommandEntry kTable[] = {
     {{"IP"}, cmdIp, 0},
     {{"MSAA"}, cmdMsaa, 0},
     {{"MENU"}, cmdMenu, 0},
-    {{"IMAGEM"}, nullptr, 0},
+    {{"IMAGEM"}, cmdImagem, 0},
     {{"SENSOR"}, cmdSensor, 0},
     {{"ANSIPARAUTF8"}, cmdAnsiParaUtf8, 0},
     {{"UTF8PARAANSI"}, cmdUtf8ParaAnsi, 0},

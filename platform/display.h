@@ -33,6 +33,8 @@ public:
         (void)pixels, (void)width, (void)height, (void)x, (void)y;
     }
     virtual void removePicture() {}
+    // True when the display shows pictures (the window); false when it ignores them.
+    virtual bool showsPictures() const { return false; }
     // The enlarged echo for low-vision users: a strip over the text from the top of `row`
     // (0-based) in a font `magnification` times the cell size, showing `before` and `after` in
     // the text colour and `marked` (one character or none) between them in the cursor colour,

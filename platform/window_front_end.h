@@ -37,6 +37,7 @@ public:
     void setMinimised(bool minimised) override;
     void showPicture(const std::vector<Rgb>& pixels, int width, int height, int x, int y) override;
     void removePicture() override;
+    bool showsPictures() const override { return true; }
     void showEnlargedEcho(const EnlargedEcho& echo) override;
     void hideEnlargedEcho() override;
 

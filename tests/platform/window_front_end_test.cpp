@@ -4,6 +4,7 @@
 
 #include "platform/sdl_audio_output.h"
 #include "platform/window_front_end.h"
+#include "tests/support/test_pictures.h"
 #include "tests/support/x_pixels.h"
 #include "tests/support/x_server.h"
 
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,7 +71,55 @@ struct Child {
         }
         return false;
     }
+    // Starts roteirix on the X server with ORALIX_HOME `home`, working in `home` (for the
+    // script's relative names), its standard error to `errorFile` when one is given.
+    void startRoteirix(const std::string& display, const std::string& home, std::vector<std::string> args,
+                       const std::string& errorFile = "") {
+        pid = fork();
+        if (pid != 0) return;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // In sanitizer builds: the X libraries that SDL loads and unloads again keep memory whose
+        // stacks cannot be named at exit, so leak checking is left to the other tests here.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("ORALIX_HOME", home.c_str(), 1);
+        if (chdir(home.c_str()) != 0) _exit(126);
+        if (!errorFile.empty()) dup2(::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
+        args.insert(args.begin(), bin);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(bin.c_str(), argv.data());
+        _exit(127);
+    }
 };
+
+// The top-level window with that title, polled for up to 20 seconds; 0 when it did not appear.
+Window waitForWindow(Display* d, const char* title) {
+    Window w = 0;
+    for (auto end = Clock::now() + std::chrono::seconds(20); !w && Clock::now() < end;) {
+        w = findWindow(d, DefaultRootWindow(d), title);
+        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return w;
+}
+
+// Types one key, with Shift when asked, into the window: the pointer in it gives it the
+// keyboard (no window manager here).
+void typeInto(Display* d, Window w, KeySym sym, bool shift = false) {
+    Window child;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
+    XTestFakeMotionEvent(d, -1, rx + 400, ry + 300, CurrentTime);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L), key = XKeysymToKeycode(d, sym);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, True, CurrentTime);
+    XTestFakeKeyEvent(d, key, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
+    XFlush(d);
+}
 
 // Errors of requests on a window that is not mapped yet are expected while polling: Xlib's
 // default handler would end the test process.
@@ -89,18 +139,7 @@ TEST(WindowFrontEnd, DrawsColouredTextAndClosingEndsTheProgram) {
     std::ofstream(home + "/s.txt") << "escreve \"MMMMMMMMMM\"\nfim\n";
 
     Child child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // In sanitizer builds: the X libraries that SDL loads and unloads again keep memory whose
-        // stacks cannot be named at exit, so leak checking is left to the other tests here.
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        setenv("DISPLAY", x.display().c_str(), 1);
-        setenv("ORALIX_HOME", home.c_str(), 1);
-        std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
-        execl(bin.c_str(), bin.c_str(), "--window", (home + "/s.txt").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    child.startRoteirix(x.display(), home, {"--window", home + "/s.txt"});
     XSetErrorHandler(ignoreXErrors);
     Display* d = XOpenDisplay(x.display().c_str());
     ASSERT_NE(d, nullptr);
@@ -321,46 +360,106 @@ TEST(WindowFrontEnd, EditingWithMagnificationShowsTheEnlargedEcho) {
     std::ofstream(home + "/s.txt") << "le x\nfim\n";
 
     Child child;
-    child.pid = fork();
-    if (child.pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-        setenv("DISPLAY", x.display().c_str(), 1);
-        setenv("ORALIX_HOME", home.c_str(), 1);
-        std::string bin = std::string(ORALIX_BIN_DIR) + "/roteirix";
-        execl(bin.c_str(), bin.c_str(), "--window", "--audio", "none", (home + "/s.txt").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    child.startRoteirix(x.display(), home, {"--window", "--audio", "none", home + "/s.txt"});
     XSetErrorHandler(ignoreXErrors);
     Display* d = XOpenDisplay(x.display().c_str());
     ASSERT_NE(d, nullptr);
-    Window w = 0;
-    for (auto end = Clock::now() + std::chrono::seconds(20); !w && Clock::now() < end;) {
-        w = findWindow(d, DefaultRootWindow(d), "roteirix");
-        if (!w) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    Window w = waitForWindow(d, "roteirix");
     ASSERT_NE(w, 0u) << "the window did not appear";
     // The editor waits with the strip (blue, cells of 20 x 40) over the top of the window.
     EXPECT_TRUE(waitForPixels(d, w, 0, 0, 800, 40, 0x0000FF, 20000)) << "the echo's background";
 
-    // The pointer in the window gives it the keyboard (no window manager here); W is typed.
-    XWindowAttributes a;
-    XGetWindowAttributes(d, w, &a);
-    Window child_;
-    int rx = 0, ry = 0;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child_);
-    XTestFakeMotionEvent(d, -1, rx + 400, ry + 300, CurrentTime);
-    XSetInputFocus(d, w, RevertToParent, CurrentTime);
-    KeyCode shift = XKeysymToKeycode(d, XK_Shift_L), key = XKeysymToKeycode(d, XK_W);
-    XTestFakeKeyEvent(d, shift, True, CurrentTime);
-    XTestFakeKeyEvent(d, key, True, CurrentTime);
-    XTestFakeKeyEvent(d, key, False, CurrentTime);
-    XTestFakeKeyEvent(d, shift, False, CurrentTime);
-    XFlush(d);
+    typeInto(d, w, XK_W, true);
     EXPECT_TRUE(waitForPixels(d, w, 0, 0, 20, 40, 0xFF0000, 30)) << "the typed W in the cursor colour";
     EXPECT_EQ(countColour(d, w, 20, 0, 800, 40, 0xFF0000).matching, 0) << "only the last typed one is marked";
 
     XCloseDisplay(d);
+    fs::remove_all(home);
+}
+
+}  // namespace
+
+namespace {
+
+// A JPEG's colours come back within this much of those encoded.
+constexpr int kJpegTolerance = 6;
+
+// IMAGEM in the window: a BMP and a JPEG at the pixel positions given, a damaged JPEG in the
+// quiet form showing nothing, the picture removed, and a truncated bitmap failing the script
+// with its reason while nothing is shown.
+TEST(WindowFrontEnd, ImagemShowsBitmapsAndJpegsAtTheirPositions) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb could not be started";
+
+    std::string home = (fs::temp_directory_path() / "oralix-imagem-XXXXXX").string();
+    ASSERT_NE(mkdtemp(home.data()), nullptr);
+    std::ofstream(home + "/Oralix.ini") << "[VIDEO]\nCORLETRA=14\nCORFUNDO=1\nLARGURALETRA=10\nALTURALETRA=20\n";
+    std::string jpeg = oralix::testing::solidJpeg(16, 12, {0, 200, 0});
+    std::string bmp = oralix::testing::solidBmp(8, 6, {255, 0, 0});
+    std::ofstream(home + "/a.bmp", std::ios::binary) << bmp;
+    std::ofstream(home + "/b.jpg", std::ios::binary) << jpeg;
+    std::ofstream(home + "/ruim.jpg", std::ios::binary) << jpeg.substr(0, jpeg.size() / 2);
+    std::ofstream(home + "/curto.bmp", std::ios::binary) << bmp.substr(0, bmp.size() - 10);
+    std::ofstream(home + "/s.txt") << "imagem \"a.bmp\" 30 40\n"
+                                      "le &\n"
+                                      "imagem \"b.jpg\" 200 100\n"
+                                      "le &\n"
+                                      "imagem \"ruim.jpg\" 300 100 &\n"
+                                      "le &\n"
+                                      "imagem \"b.jpg\" 200 100\n"
+                                      "le &\n"
+                                      "imagem\n"
+                                      "le &\n"
+                                      "imagem \"curto.bmp\" 30 40\n";
+
+    Child child;
+    child.startRoteirix(x.display(), home, {"--window", "--audio", "none", "s.txt"}, home + "/err.txt");
+    XSetErrorHandler(ignoreXErrors);
+    Display* d = XOpenDisplay(x.display().c_str());
+    ASSERT_NE(d, nullptr);
+    Window w = waitForWindow(d, "roteirix");
+    ASSERT_NE(w, 0u) << "the window did not appear";
+    constexpr unsigned long kRed = 0xFF0000, kGreen = 0x00C800, kBlue = 0x0000FF;
+
+    // The 8 x 6 bitmap at (30, 40), the text's blue around it.
+    ASSERT_TRUE(waitForPixels(d, w, 30, 40, 38, 46, kRed, 48)) << "the bitmap fills its place";
+    EXPECT_EQ(pixelAt(d, w, 29, 43), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 38, 43), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 33, 39), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 33, 46), kBlue);
+
+    // The 16 x 12 JPEG at (200, 100) in its place.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForPixels(d, w, 200, 100, 216, 112, kGreen, 16 * 12, kJpegTolerance)) << "the JPEG fills its place";
+    EXPECT_EQ(pixelAt(d, w, 199, 105), kBlue);
+    EXPECT_EQ(pixelAt(d, w, 216, 105), kBlue);
+    EXPECT_EQ(countColour(d, w, 30, 40, 38, 46, kRed).matching, 0) << "the bitmap is gone";
+
+    // The damaged JPEG, quietly: the JPEG before it removed, nothing shown in its place.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForPixels(d, w, 200, 100, 216, 112, kBlue, 16 * 12)) << "the JPEG before is removed";
+    EXPECT_EQ(countColour(d, w, 300, 100, 316, 112, kGreen, kJpegTolerance).matching, 0) << "nothing of the damaged one";
+
+    // Shown again, then removed by a bare IMAGEM.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForPixels(d, w, 200, 100, 216, 112, kGreen, 16 * 12, kJpegTolerance));
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForPixels(d, w, 200, 100, 216, 112, kBlue, 16 * 12)) << "IMAGEM alone removes it";
+
+    // The truncated bitmap fails the script, which reports it and waits for Enter.
+    typeInto(d, w, XK_space);
+    ASSERT_TRUE(waitForPixels(d, w, 0, 0, 800, 100, 0xFFFF00, 50)) << "the error report is written";
+    EXPECT_EQ(countColour(d, w, 30, 40, 38, 46, kRed).matching, 0) << "nothing of the truncated bitmap";
+    typeInto(d, w, XK_Return);
+    bool ended = child.waitForExit();
+    XCloseDisplay(d);
+    ASSERT_TRUE(ended) << "the program did not end after the report";
+    ASSERT_TRUE(WIFEXITED(child.status));
+    EXPECT_EQ(WEXITSTATUS(child.status), 1);
+    std::ifstream errFile(home + "/err.txt");
+    std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(err.find("Erro de execução na linha 11"), std::string::npos) << err;
+    EXPECT_NE(err.find("O comando IMAGEM falhou: BMP truncado: curto.bmp"), std::string::npos) << err;
     fs::remove_all(home);
 }
 
