@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "console/braille_translation.h"
 
 namespace {
@@ -25,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using SteadyClock = std::chrono::steady_clock;
 
-// Windows-1252 words (Latin-1 range only, so the UTF-8 copy is a plain re-encoding).
+// Windows-1252 words.
 const char* const kWords[] = {
     "casa",  "janela", "cora\xE7\xE3o", "p\xE3o",   "\xE1gua",  "m\xE3" "e",  "av\xF3",   "caf\xE9",
     "a\xE7\xFA" "car", "ma\xE7\xE3", "escola", "crian\xE7" "a", "l\xE1pis", "\xF4nibus", "guarda-chuva",
@@ -59,20 +60,6 @@ std::vector<std::string> makeText(int lines) {
         text.push_back(line + ".");
     }
     return text;
-}
-
-std::string toUtf8(std::string_view latin1) {
-    std::string out;
-    for (char c : latin1) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
 }
 
 double secondsSince(SteadyClock::time_point start) {
@@ -125,7 +112,7 @@ int main(int argc, char** argv) {
     const fs::path empty = folder / "vazio.txt";
     {
         std::ofstream out(input, std::ios::binary);
-        for (const std::string& line : text) out << toUtf8(line) << '\n';
+        for (const std::string& line : text) out << oralix::cp1252ToUtf8(line) << '\n';
         std::ofstream{empty, std::ios::binary};
     }
     const std::string louis = "lou_translate --forward " + table + " < ";
