@@ -11,7 +11,9 @@
 
 #include <brlapi.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -44,13 +46,18 @@ struct Attempt {
     std::unique_ptr<Connection> connection;
     unsigned cells = 0;
     std::string reason;
+    bool noDaemon = false;
 };
 
 void connect(const std::shared_ptr<Attempt>& attempt) {
     auto c = std::make_unique<Connection>();
     std::string reason;
+    bool noDaemon = false;
     unsigned width = 0, height = 0;
     if (brlapi__openConnection(c->handle(), nullptr, nullptr) < 0) {
+        const char* host = std::getenv("BRLAPI_HOST");
+        noDaemon = (!host || !*host) && brlapi_error.brlerrno == BRLAPI_ERROR_LIBCERR &&
+                   (brlapi_error.libcerrno == ENOENT || brlapi_error.libcerrno == ECONNREFUSED);
         reason = "o brltty não atende (" + brlapiErrorText() + ")";
     } else {
         c->connected = true;
@@ -64,6 +71,7 @@ void connect(const std::shared_ptr<Attempt>& attempt) {
     attempt->finished = true;
     if (attempt->abandoned) return;  // the connection closes here
     attempt->reason = std::move(reason);
+    attempt->noDaemon = noDaemon;
     attempt->cells = width;
     attempt->connection = std::move(c);
     attempt->done.notify_all();
@@ -98,7 +106,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, int timeoutMs) {
+std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noDaemon, int timeoutMs) {
+    noDaemon = false;
     auto attempt = std::make_shared<Attempt>();
     std::thread([attempt] { connect(attempt); }).detach();
     std::unique_lock<std::mutex> guard(attempt->lock);
@@ -109,6 +118,7 @@ std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, int timeo
     }
     if (!attempt->reason.empty()) {
         reason = attempt->reason;
+        noDaemon = attempt->noDaemon;
         return nullptr;
     }
     return std::make_unique<BrlapiDisplay>(std::move(attempt->connection), static_cast<int>(attempt->cells));

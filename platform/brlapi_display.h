@@ -12,9 +12,11 @@
 namespace oralix {
 
 // Connects to brltty and takes its display for the whole screen. nullptr when there is none,
-// with the reason (UTF-8, for standard error) in `reason`: brltty is not running or not reachable, does not
+// with the reason (UTF-8, for standard error) in `reason`: brltty is not reachable, does not
 // answer within `timeoutMs`, has no display, or another client (a screen reader) holds it.
-std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, int timeoutMs = 3000);
+// `noDaemon` is set when no brltty runs where BrlAPI looks by default (BRLAPI_HOST unset): a
+// machine with no braille set up, where there is nothing to tell.
+std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noDaemon, int timeoutMs = 3000);
 
 // A BrlAPI key code as the console's display key.
 BrailleKey brailleKeyFromBrlapi(uint64_t code);

@@ -18,7 +18,7 @@ struct BrailleCase {
 // Clears the bracket flag, which lives across calls: a lone `)` is a plain symbol, which clears it.
 void brailleClearBracketFlag() { translateToBraille(")"); }
 
-class BrailleTranslation : public testing::Test {
+class BrailleTranslation : public ::testing::Test {
 protected:
     void SetUp() override { brailleClearBracketFlag(); }
 };
