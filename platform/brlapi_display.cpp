@@ -113,7 +113,7 @@ std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noD
     std::unique_lock<std::mutex> guard(attempt->lock);
     if (!attempt->done.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return attempt->finished; })) {
         attempt->abandoned = true;
-        reason = "o brltty não respondeu em " + std::to_string(timeoutMs / 1000) + " s";
+        reason = "o brltty não respondeu em " + std::to_string(timeoutMs) + " ms";
         return nullptr;
     }
     if (!attempt->reason.empty()) {
