@@ -13,11 +13,14 @@
 
 #include "base/cp1252.h"
 #include "console/console.h"
+#include "console/braille_mirror.h"
+#include "console/braille_translation.h"
 #include "console/display_settings.h"
 #include "console/tone_player.h"
 #include "console/settings_reader.h"
 #include "engine/system.h"
 #include "platform/audio_output.h"
+#include "platform/brlapi_display.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -171,6 +174,19 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         if (term) heldErrors.push_back(std::move(line));
         else complain(programName, line);
     };
+    // The braille display through brltty, in every front end; not in a run typed by a key
+    // script, whose keys would race the display's. Why it is off is told once.
+    std::unique_ptr<BrailleDisplay> brailleDisplay;
+    std::unique_ptr<BrailleMirror> braille;
+    if (!scripted) {
+        bool noDaemon = false;
+        brailleDisplay = openBrlapiDisplay(error, noDaemon);
+        if (brailleDisplay)
+            braille = std::make_unique<BrailleMirror>(*brailleDisplay, translateToBraille, sayOnStandardError);
+        else if (!noDaemon)
+            sayOnStandardError("braille desligado: " + error);
+        console.attachBraille(braille.get());
+    }
     Speech speech(console, log, waves, *files);
     // Files of speech that cannot be read go to standard error.
     speech.failures().setErrorSink([&](std::string_view line) { sayOnStandardError(cp1252ToUtf8(line)); });
@@ -213,6 +229,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     // terminal is given back before anything is said on standard error.
     auto finish = [&] {
         console.flush();
+        console.attachBraille(nullptr);
         console.attachDisplay(nullptr);
         term.reset();
         window.reset();

@@ -42,10 +42,21 @@ void Console::takeArrived() {
     arrived_.clear();
 }
 
+// Shows the cursor's row on the braille display and takes the display's keys. The row goes out
+// when the console is flushed or reads keys, and only when it changed since it was last shown.
+void Console::mirrorBraille() {
+    if (!braille_) return;
+    braille_->showRow(screen_.cursorRow() - 1, screen_.rowText(screen_.cursorRow() - 1));
+    brailleBytes_.clear();
+    braille_->takeKeys(brailleBytes_);
+    for (unsigned char b : brailleBytes_) pushKey(b);
+}
+
 bool Console::keyWaiting() {
     arrived_.clear();
     keys_.poll(arrived_);
     takeArrived();
+    mirrorBraille();
     return !queue_.empty();
 }
 
@@ -60,7 +71,10 @@ unsigned char Console::nextKey() {
         }
         flush();
         arrived_.clear();
-        if (!keys_.waitForKey(arrived_)) throw ConsoleClosed();
+        // With a braille display, the wait stops now and then to look at the display's keys.
+        constexpr int kBrailleLookMs = 20;
+        bool open = braille_ && braille_->active() ? keys_.waitForKeyFor(arrived_, kBrailleLookMs) : keys_.waitForKey(arrived_);
+        if (!open) throw ConsoleClosed();
         takeArrived();
     }
     if (caret) display_->setCaret(false, 0, 0);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/bitmap_file.h"
+#include "console/braille_mirror.h"
 #include "console/key_events.h"
 #include "console/key_queue.h"
 #include "console/key_wait.h"
@@ -43,6 +44,7 @@ public:
     void writeChars(std::string_view text);
     void writeLineBreak() { writeChars("\r\n"); }
     void flush() {
+        mirrorBraille();
         mirror_.flush();
         if (display_) display_->present();
     }
@@ -86,6 +88,9 @@ public:
     void hideEnlargedEcho() {
         if (display_) display_->hideEnlargedEcho();
     }
+
+    // A braille display that shows the cursor's row and types into the key queue (nullptr: none).
+    void attachBraille(BrailleMirror* braille) { braille_ = braille; }
 
     // The desktop's clipboard, for a display without one of its own (the terminal, or none):
     // the clipboard of the desktop the automation commands drive. nullptr: none.
@@ -134,6 +139,7 @@ private:
     };
 
     void takeArrived();
+    void mirrorBraille();
     void setMinimised(bool minimised) {
         minimised_ = minimised;
         if (display_) display_->setMinimised(minimised);
@@ -165,6 +171,8 @@ private:
     std::string clipboard_;
     DesktopClipboard* desktopClipboard_ = nullptr;
     Painter painter_;
+    BrailleMirror* braille_ = nullptr;
+    std::vector<unsigned char> brailleBytes_;
 };
 
 }  // namespace oralix

@@ -27,6 +27,13 @@ public:
     // Blocks until a key arrives and appends its events; false when no key can ever come
     // (the console was closed or the key script ran out).
     virtual bool waitForKey(std::vector<KeyEvent>& events) = 0;
+    // Like waitForKey, but gives up after timeoutMs (true, with no events), so that another
+    // source of keys (a braille display) can be looked at. Input that never waits on a person
+    // (a key script) may answer at once, as waitForKey does.
+    virtual bool waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) {
+        (void)timeoutMs;
+        return waitForKey(events);
+    }
 };
 
 // Standard output as UTF-8, line ends as written.

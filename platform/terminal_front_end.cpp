@@ -259,6 +259,10 @@ bool TerminalFrontEnd::readInput(int timeoutMs, std::vector<KeyEvent>& events) {
     }
 }
 
+bool TerminalFrontEnd::waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) {
+    return readInput(timeoutMs, events);
+}
+
 void TerminalFrontEnd::poll(std::vector<KeyEvent>& events) {
     // While another program has the terminal, what is typed is that program's.
     if (!released_) readInput(0, events);

@@ -40,6 +40,7 @@ public:
 
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
+    bool waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) override;
 
     static constexpr int kRows = 25, kColumns = 80;
     struct Cell {

@@ -423,6 +423,12 @@ bool WindowFrontEnd::waitForKey(std::vector<KeyEvent>& events) {
     return true;
 }
 
+bool WindowFrontEnd::waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) {
+    SDL_Event ev;
+    if (SDL_WaitEventTimeout(&ev, timeoutMs)) impl_->translate(ev, events);
+    return true;
+}
+
 void WindowFrontEnd::showPicture(const std::vector<Rgb>& pixels, int width, int height, int x, int y) {
     if (impl_->picture) SDL_FreeSurface(impl_->picture);
     impl_->picture = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);

@@ -43,6 +43,7 @@ public:
 
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
+    bool waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) override;
 
     bool putClipboardText(std::string_view text) override;
     std::optional<std::string> clipboardText() override;
