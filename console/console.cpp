@@ -42,11 +42,12 @@ void Console::takeArrived() {
     arrived_.clear();
 }
 
-// Shows the cursor's row on the braille display and takes the display's keys. The row goes out
-// when the console is flushed or reads keys, and only when it changed since it was last shown.
+// Shows the row last written (or moved to) on the braille display and takes the display's keys.
+// The row goes out when the console is flushed or reads keys, and only when it changed since it
+// was last shown.
 void Console::mirrorBraille() {
     if (!braille_) return;
-    braille_->showRow(screen_.cursorRow() - 1, screen_.rowText(screen_.cursorRow() - 1));
+    braille_->showRow(screen_.brailleRow(), screen_.rowText(screen_.brailleRow()));
     brailleBytes_.clear();
     braille_->takeKeys(brailleBytes_);
     for (unsigned char b : brailleBytes_) pushKey(b);

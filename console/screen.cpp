@@ -36,6 +36,7 @@ void Screen::drawRow(int row, int from, int to) const {
 }
 
 void Screen::flushSpan() {
+    if (spanLow_ < spanHigh_) brailleRow_ = row_;
     drawRow(row_, spanLow_, spanHigh_);
     spanLow_ = spanHigh_ = column_;
 }
@@ -44,6 +45,7 @@ void Screen::newLine() {
     flushSpan();
     if (++row_ == kRows) {
         row_ = kRows - 1;
+        if (brailleRow_ > 0) --brailleRow_;
         std::copy(chars_.begin() + kColumns, chars_.end(), chars_.begin());
         std::copy(attrs_.begin() + kColumns, attrs_.end(), attrs_.begin());
         std::fill(chars_.end() - kColumns, chars_.end(), ' ');
@@ -100,12 +102,13 @@ void Screen::moveCursor(int column, int row) {
     row = row < 1 ? 1 : (row > kRows ? kRows : row);
     column_ = column - 1;
     row_ = row - 1;
+    brailleRow_ = row_;
 }
 
 void Screen::clear() {
     chars_.fill(' ');
     attrs_.fill(attr_);
-    column_ = row_ = 0;
+    column_ = row_ = brailleRow_ = 0;
     if (view_) view_->redrawAll();
 }
 

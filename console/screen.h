@@ -41,6 +41,10 @@ public:
     void moveCursor(int column, int row);
     int cursorColumn() const { return column_ + 1; }  // 1-81
     int cursorRow() const { return row_ + 1; }        // 1-25
+    // The row a braille display shows (0-based): the row last drawn by writing, or the row the
+    // cursor was moved to since; scrolling carries it up with its text. After a line is
+    // written and ended, it is still that line, not the empty row under it.
+    int brailleRow() const { return brailleRow_; }
     // Puts the cursor back where cursorColumn and cursorRow reported it, column 81 included.
     void restoreCursor(int column, int row) {
         moveCursor(column, row);
@@ -76,6 +80,7 @@ private:
     std::array<uint8_t, kColumns * kRows> chars_;
     std::array<uint8_t, kColumns * kRows> attrs_;
     int column_ = 0, row_ = 0;
+    int brailleRow_ = 0;
     uint8_t attr_ = kDefaultAttribute;
     bool coloursChangeable_ = true;
     std::array<uint8_t, 16> colourMap_;

@@ -166,6 +166,19 @@ TEST_F(BrailleConsole, TheCursorRowIsShownWhenItChanges) {
     EXPECT_EQ(display.shown.back(), rowDots("Casa x2"));
 }
 
+TEST_F(BrailleConsole, AWrittenLineStaysShownAfterItsLineBreakAndScrollsWithItsText) {
+    console.screen().moveCursor(1, 3);
+    console.writeChars("Rua\r\n");
+    console.flush();
+    EXPECT_EQ(console.screen().cursorRow(), 4);
+    EXPECT_EQ(display.shown.back(), rowDots("Rua")) << "the line written, not the empty row under it";
+    console.screen().moveCursor(1, 25);
+    console.writeChars("fim\r\n");
+    console.flush();
+    EXPECT_EQ(console.screen().brailleRow(), 23) << "scrolled up with its text";
+    EXPECT_EQ(display.shown.back(), rowDots("fim"));
+}
+
 TEST_F(BrailleConsole, DisplayKeysReachTheKeyQueue) {
     using K = BrailleKey::Kind;
     display.keys = {{K::LineUp, 0}, {K::Dots, 3}, {K::Other, 0}, {K::Dots, 0x8001}, {K::Bottom, 0}};
