@@ -174,17 +174,14 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
         if (term) heldErrors.push_back(std::move(line));
         else complain(programName, line);
     };
-    // The braille display through brltty, in every front end; not in a run typed by a key
-    // script, whose keys would race the display's. Why it is off is told once.
-    std::unique_ptr<BrailleDisplay> brailleDisplay;
+    // The braille display through brltty, opened in the background so that a slow daemon never
+    // holds up the start: in the window and the terminal; in a run without a screen (a key script,
+    // a pipe) only when BRLAPI_HOST names the daemon, since such runs are often other programs'
+    // and must not take the user's display unasked. Why braille is off is told once.
     std::unique_ptr<BrailleMirror> braille;
-    if (!scripted) {
-        bool noDaemon = false;
-        brailleDisplay = openBrlapiDisplay(error, noDaemon);
-        if (brailleDisplay)
-            braille = std::make_unique<BrailleMirror>(*brailleDisplay, translateToBraille, sayOnStandardError);
-        else if (!noDaemon)
-            sayOnStandardError("braille desligado: " + error);
+    if (screen || brailleHostNamed()) {
+        auto open = [](std::string& reason, bool& quiet) { return openBrlapiDisplay(reason, quiet); };
+        braille = std::make_unique<BrailleMirror>(open, translateToBraille, sayOnStandardError);
         console.attachBraille(braille.get());
     }
     Speech speech(console, log, waves, *files);
@@ -229,6 +226,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     // terminal is given back before anything is said on standard error.
     auto finish = [&] {
         console.flush();
+        if (braille) braille->finish();
         console.attachBraille(nullptr);
         console.attachDisplay(nullptr);
         term.reset();

@@ -2,6 +2,9 @@
 #include "console/braille_mirror.h"
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace oralix {
 
@@ -128,21 +131,87 @@ std::vector<uint8_t> BrailleMirror::lineDots(std::string_view brailleText, int c
     return dots;
 }
 
+// What the opening thread and the mirror share. The thread keeps it alive; a mirror that goes
+// before the opening ends leaves the display, if one comes, to close with it.
+struct BrailleMirror::Opening {
+    std::mutex lock;
+    bool finished = false;
+    std::unique_ptr<BrailleDisplay> display;
+    std::string reason;
+    bool quiet = false;
+};
+
+BrailleMirror::BrailleMirror(BrailleDisplay& display, Translate translate, SayOff sayOff)
+    : display_(&display), translate_(std::move(translate)), sayOff_(std::move(sayOff)) {}
+
+BrailleMirror::BrailleMirror(Opener open, Translate translate, SayOff sayOff)
+    : opening_(std::make_shared<Opening>()), translate_(std::move(translate)), sayOff_(std::move(sayOff)) {
+    std::thread([opening = opening_, open = std::move(open)] {
+        std::string reason;
+        bool quiet = false;
+        std::unique_ptr<BrailleDisplay> display = open(reason, quiet);
+        std::lock_guard<std::mutex> guard(opening->lock);
+        opening->display = std::move(display);
+        opening->reason = std::move(reason);
+        opening->quiet = quiet;
+        opening->finished = true;
+    }).detach();
+}
+
+BrailleMirror::~BrailleMirror() = default;
+
+void BrailleMirror::off(const std::string& reason) {
+    lost_ = true;
+    display_ = nullptr;
+    opening_.reset();
+    if (!reason.empty()) sayOff_("braille desligado: " + reason);
+}
+
+void BrailleMirror::adopt(bool ending) {
+    if (!opening_) return;
+    std::unique_lock<std::mutex> guard(opening_->lock);
+    if (!opening_->finished) {
+        guard.unlock();
+        if (ending) off("o brltty não respondeu antes do fim do programa");
+        return;
+    }
+    if (opening_->display) {
+        owned_ = std::move(opening_->display);
+        display_ = owned_.get();
+        guard.unlock();
+        opening_.reset();
+        return;
+    }
+    std::string reason = opening_->quiet ? std::string() : opening_->reason;
+    guard.unlock();
+    off(reason);
+}
+
+bool BrailleMirror::active() {
+    adopt(false);
+    return !lost_;
+}
+
+void BrailleMirror::finish() { adopt(true); }
+
 void BrailleMirror::showRow(int row, std::string_view text) {
-    if (lost_ || (row == shownRow_ && text == shownText_)) return;
+    wantedRow_ = row;
+    wantedText_.assign(text);
+    adopt(false);
+    if (!display_ || (row == shownRow_ && text == shownText_)) return;
     shownRow_ = row;
     shownText_.assign(text);
-    display_.write(lineDots(translate_(text), display_.cells()));
+    display_->write(lineDots(translate_(text), display_->cells()), text);
 }
 
 void BrailleMirror::takeKeys(std::vector<unsigned char>& bytes) {
-    if (lost_) return;
+    adopt(false);
+    if (!display_) return;
+    // A display that has just come shows the row asked for last.
+    if (shownRow_ < 0 && wantedRow_ >= 0) showRow(wantedRow_, std::string(wantedText_));
     keys_.clear();
     std::string reason;
-    if (!display_.takeKeys(keys_, reason)) {
-        lost_ = true;
-        sayOff_("braille desligado: " + reason);
-    }
+    if (!display_->takeKeys(keys_, reason)) off(reason);
     for (const BrailleKey& key : keys_) {
         BrailleKeyBytes b = brailleKeyBytes(key);
         if (b.character == 0 && b.extended == 0) continue;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,20 @@ BrailleKeyBytes brailleKeyBytes(const BrailleKey& key);
 class BrailleMirror {
 public:
     using Translate = std::function<std::string(std::string_view)>;
-    // `translate` turns a row into braille character codes (Portuguese braille); `sayOff` is
-    // told, once, why braille went off when the display is lost.
-    BrailleMirror(BrailleDisplay& display, Translate translate, std::function<void(const std::string&)> sayOff)
-        : display_(display), translate_(std::move(translate)), sayOff_(std::move(sayOff)) {}
+    using SayOff = std::function<void(const std::string&)>;
+    // Opens the display: nullptr with the reason when there is none, and `quiet` set when there is
+    // nothing worth telling (no braille set up on this machine at all).
+    using Opener = std::function<std::unique_ptr<BrailleDisplay>(std::string& reason, bool& quiet)>;
+
+    // A display already open. `translate` turns a row into braille character codes (Portuguese
+    // braille); `sayOff` is told, once, why braille is off.
+    BrailleMirror(BrailleDisplay& display, Translate translate, SayOff sayOff);
+    // A display opened on a thread of its own, so that a slow daemon never holds up the program:
+    // the rows asked for meanwhile are remembered and the last one is shown once it is open.
+    BrailleMirror(Opener open, Translate translate, SayOff sayOff);
+    ~BrailleMirror();
+    BrailleMirror(const BrailleMirror&) = delete;
+    BrailleMirror& operator=(const BrailleMirror&) = delete;
 
     // The dot patterns for a row on a display of `cells` cells: the row translated, padded with
     // blank cells, cut to the display.
@@ -47,14 +58,24 @@ public:
     void showRow(int row, std::string_view text);
     // Appends the key bytes of the keys that have arrived.
     void takeKeys(std::vector<unsigned char>& bytes);
-    bool active() const { return !lost_; }
+    // True while the display is open or still opening (keys may come from it).
+    bool active();
+    // At the end of the run: says why braille is off if the opening failed or never finished.
+    void finish();
 
 private:
-    BrailleDisplay& display_;
+    struct Opening;
+    // Takes the display once the opening has ended; says why when it failed.
+    void adopt(bool ending);
+    void off(const std::string& reason);
+
+    BrailleDisplay* display_ = nullptr;
+    std::unique_ptr<BrailleDisplay> owned_;
+    std::shared_ptr<Opening> opening_;
     Translate translate_;
-    std::function<void(const std::string&)> sayOff_;
-    int shownRow_ = -1;
-    std::string shownText_;
+    SayOff sayOff_;
+    int wantedRow_ = -1, shownRow_ = -1;
+    std::string wantedText_, shownText_;
     bool lost_ = false;
     std::vector<BrailleKey> keys_;
 };

@@ -61,7 +61,13 @@ bool cmdMsaa(System& sys, std::string_view rest, int) {
         monitor.hook(false);
         return true;
     }
-    if (takeWordUpper(rest, "CHECA")) return setVariable(sys, rest, monitor.nextEvent() ? "1" : "0");
+    if (takeWordUpper(rest, "CHECA")) {
+        // The variable is read first: a wrong operand must not consume an event.
+        int slot = readVariable(sys.interp, rest);
+        if (slot < 0) return false;
+        sys.interp.vars.setText(slot, monitor.nextEvent() ? "1" : "0");
+        return true;
+    }
     if (takeWordUpper(rest, "CAPTURA")) return capture(sys, rest);
     if (takeWordUpper(rest, "AREA")) return setArea(sys, rest);
     if (takeWordUpper(rest, "NOME")) return setVariable(sys, rest, monitor.name());

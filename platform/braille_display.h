@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace oralix {
@@ -28,8 +29,10 @@ public:
     virtual ~BrailleDisplay() = default;
     // The number of cells (more than 0).
     virtual int cells() const = 0;
-    // Shows one byte per cell (dot 1 = bit 0 ... dot 6 = bit 5), cells() of them.
-    virtual void write(const std::vector<uint8_t>& dots) = 0;
+    // Shows one byte per cell (dot 1 = bit 0 ... dot 6 = bit 5), cells() of them. `text` is the
+    // row the cells stand for (Windows-1252), for a daemon that shows a sighted helper the print
+    // beside the dots; the dots alone are what the display shows.
+    virtual void write(const std::vector<uint8_t>& dots, std::string_view text) = 0;
     // Appends the keys that have arrived; never blocks. False once the display is lost for good,
     // with the reason (UTF-8, for standard error) in `reason`.
     virtual bool takeKeys(std::vector<BrailleKey>& keys, std::string& reason) = 0;

@@ -10,6 +10,7 @@
 #include "platform/brlapi_display.h"
 
 #include <brlapi.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include "base/cp1252.h"
 
 
 namespace oralix {
@@ -49,6 +52,14 @@ struct Attempt {
     bool noDaemon = false;
 };
 
+// Whether brltty is installed on this machine: a braille user whose daemon is not running is
+// told why braille is off; a machine with no braille set up at all is left in peace.
+bool brlttyInstalled() {
+    for (const char* folder : {"/usr/bin/", "/usr/sbin/", "/bin/", "/sbin/", "/usr/local/bin/", "/usr/local/sbin/"})
+        if (access((std::string(folder) + "brltty").c_str(), X_OK) == 0) return true;
+    return false;
+}
+
 void connect(const std::shared_ptr<Attempt>& attempt) {
     auto c = std::make_unique<Connection>();
     std::string reason;
@@ -57,7 +68,7 @@ void connect(const std::shared_ptr<Attempt>& attempt) {
     if (brlapi__openConnection(c->handle(), nullptr, nullptr) < 0) {
         const char* host = std::getenv("BRLAPI_HOST");
         noDaemon = (!host || !*host) && brlapi_error.brlerrno == BRLAPI_ERROR_LIBCERR &&
-                   (brlapi_error.libcerrno == ENOENT || brlapi_error.libcerrno == ECONNREFUSED);
+                   (brlapi_error.libcerrno == ENOENT || brlapi_error.libcerrno == ECONNREFUSED) && !brlttyInstalled();
         reason = "o brltty não atende (" + brlapiErrorText() + ")";
     } else {
         c->connected = true;
@@ -81,10 +92,26 @@ class BrlapiDisplay : public BrailleDisplay {
 public:
     BrlapiDisplay(std::unique_ptr<Connection> connection, int cells) : connection_(std::move(connection)), cells_(cells) {}
     int cells() const override { return cells_; }
-    void write(const std::vector<uint8_t>& dots) override {
-        std::vector<unsigned char> cells(static_cast<size_t>(cells_), 0);
-        for (size_t i = 0; i < cells.size() && i < dots.size(); ++i) cells[i] = dots[i];
-        brlapi__writeDots(connection_->handle(), cells.data());  // a lost connection shows at the next key read
+    void write(const std::vector<uint8_t>& dots, std::string_view text) override {
+        // The dots are ours (Portuguese braille): masking every dot of the daemon's own
+        // translation of the text away and adding ours leaves exactly them on the display, while
+        // the daemon keeps the text to show beside them.
+        auto cells = static_cast<size_t>(cells_);
+        std::vector<unsigned char> orMask(cells, 0), andMask(cells, 0);
+        for (size_t i = 0; i < cells && i < dots.size(); ++i) orMask[i] = dots[i];
+        std::string print(cells, ' ');
+        for (size_t i = 0; i < cells && i < text.size(); ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x20 && text[i] != 0x7F) print[i] = text[i];
+        std::string utf8 = cp1252ToUtf8(print);
+        brlapi_writeArguments_t w = BRLAPI_WRITEARGUMENTS_INITIALIZER;
+        w.regionBegin = 1;
+        w.regionSize = cells_;
+        w.text = utf8.c_str();
+        w.textSize = static_cast<int>(utf8.size());
+        w.charset = "UTF-8";
+        w.andMask = andMask.data();
+        w.orMask = orMask.data();
+        brlapi__write(connection_->handle(), &w);  // a lost connection shows at the next key read
     }
     bool takeKeys(std::vector<BrailleKey>& keys, std::string& reason) override {
         for (;;) {
@@ -122,6 +149,11 @@ std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noD
         return nullptr;
     }
     return std::make_unique<BrlapiDisplay>(std::move(attempt->connection), static_cast<int>(attempt->cells));
+}
+
+bool brailleHostNamed() {
+    const char* host = std::getenv("BRLAPI_HOST");
+    return host && *host;
 }
 
 BrailleKey brailleKeyFromBrlapi(uint64_t code) {

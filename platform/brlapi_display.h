@@ -14,9 +14,12 @@ namespace oralix {
 // Connects to brltty and takes its display for the whole screen. nullptr when there is none,
 // with the reason (UTF-8, for standard error) in `reason`: brltty is not reachable, does not
 // answer within `timeoutMs`, has no display, or another client (a screen reader) holds it.
-// `noDaemon` is set when no brltty runs where BrlAPI looks by default (BRLAPI_HOST unset): a
-// machine with no braille set up, where there is nothing to tell.
+// `noDaemon` is set when no brltty runs where BrlAPI looks by default (BRLAPI_HOST unset) and
+// none is installed: a machine with no braille set up, where there is nothing to tell.
 std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noDaemon, int timeoutMs = 3000);
+
+// True when BRLAPI_HOST names a daemon: the user has asked for braille there.
+bool brailleHostNamed();
 
 // A BrlAPI key code as the console's display key.
 BrailleKey brailleKeyFromBrlapi(uint64_t code);

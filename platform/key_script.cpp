@@ -1,6 +1,7 @@
 // Parsing and delivery of headless key scripts.
 #include "platform/key_script.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/cp1252.h"
@@ -155,6 +156,24 @@ bool ScriptedKeyInput::waitForKey(std::vector<KeyEvent>& events) {
         int64_t due = lastDelivery_ + key.waitMs;
         int64_t now = clock_.monotonicMs();
         if (due > now) clock_.sleepMs(due - now);
+    }
+    deliver(events);
+    return true;
+}
+
+bool ScriptedKeyInput::waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) {
+    if (next_ >= keys_.size()) {
+        clock_.sleepMs(timeoutMs);
+        return true;
+    }
+    const ScriptedKey& key = keys_[next_];
+    if (key.waitMs >= 0) {
+        int64_t due = lastDelivery_ + key.waitMs;
+        int64_t now = clock_.monotonicMs();
+        if (due > now) {
+            clock_.sleepMs(std::min<int64_t>(due - now, timeoutMs));
+            if (clock_.monotonicMs() < due) return true;
+        }
     }
     deliver(events);
     return true;

@@ -25,6 +25,11 @@ public:
     ScriptedKeyInput(Clock& clock, std::vector<ScriptedKey> keys);
     void poll(std::vector<KeyEvent>& events) override;
     bool waitForKey(std::vector<KeyEvent>& events) override;
+    // With another source of keys (a braille display): a key the script holds comes at once, a
+    // timed one once its time has come; between them, and once the script is done, the wait
+    // lasts at most `timeoutMs`, so that the other source is looked at. The script never runs out
+    // here: the other source may still type.
+    bool waitForKeyFor(std::vector<KeyEvent>& events, int timeoutMs) override;
     // True once the program waited for a key after the last one had been delivered.
     bool ranOut() const { return ranOut_; }
     // Replaces the keys still to come.

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "base/cp1252.h"
 #include "console/braille_mirror.h"
 #include "console/braille_translation.h"
 #include "console/console.h"
@@ -55,13 +56,22 @@ protected:
         mirror = std::make_unique<BrailleMirror>(*display, translateToBraille, [this](const std::string& l) { said.push_back(l); });
         console.attachBraille(mirror.get());
     }
-    // Reads what brltty sends until the Braille line wanted comes (true) or nothing more comes.
-    bool brlttyShows(const std::string& wanted, std::string& last) {
+    // Reads what brltty sends until the Braille line wanted comes with the Visual line (the print
+    // text brltty shows beside the dots) wanted (true) or nothing more comes.
+    bool brlttyShows(const std::string& braille, const std::string& visual, std::string& last) {
+        std::string lastVisual;
         for (std::string line; !(line = shown->readLine(5000)).empty();) {
-            if (line.rfind("Braille ", 0) == 0) last = line;
-            if (line == wanted) return true;
+            if (line.rfind("Visual ", 0) == 0) lastVisual = line;
+            if (line.rfind("Braille ", 0) == 0) last = lastVisual + "\n" + line;
+            if (line == braille && lastVisual == visual) return true;
         }
         return false;
+    }
+    // The Visual line of a row (Windows-1252): its first cells, blanks after it, in UTF-8.
+    static std::string brlttyVisualLine(std::string_view row) {
+        std::string text(row.substr(0, kBrlttyCells));
+        text.resize(kBrlttyCells, ' ');
+        return "Visual \"" + cp1252ToUtf8(text) + "\"";
     }
     // The key bytes that arrive within the time limit, once `count` have come.
     std::string keysArriving(size_t count) {
@@ -91,12 +101,21 @@ TEST_F(BrailleBrltty, TheCursorRowAppearsOnTheDisplay) {
     console.writeChars("Casa 12 (a)");
     console.flush();
     std::string row(console.screen().rowText(0));
-    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), last)) << last;
+    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), brlttyVisualLine("Casa 12 (a)"), last))
+        << last;
     console.screen().moveCursor(1, 2);
     console.writeChars("Rua das Flores");
     console.flush();
     row = console.screen().rowText(1);
-    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), last)) << last;
+    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), brlttyVisualLine("Rua das Flores"), last))
+        << last;
+    // Accented letters reach brltty's print text as themselves; the dots stay our Portuguese braille.
+    console.screen().moveCursor(1, 3);
+    console.writeChars("Ma\xE7\xE3 \xE0 m\xE3o");
+    console.flush();
+    row = console.screen().rowText(2);
+    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), brlttyVisualLine("Ma\xE7\xE3 \xE0 m\xE3o"), last))
+        << last;
     EXPECT_TRUE(said.empty());
 }
 

@@ -2,7 +2,12 @@
 // table, the key translation, the row shown (translated, padded, cut) and the keys queued.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/braille_mirror.h"
@@ -119,16 +124,26 @@ TEST(BrailleLine, ShortRowsArePaddedLongRowsCut) {
 class MirrorFakeDisplay : public BrailleDisplay {
 public:
     int cells() const override { return 12; }
-    void write(const std::vector<uint8_t>& dots) override { shown.push_back(dots); }
+    void write(const std::vector<uint8_t>& dots, std::string_view text) override {
+        shown.push_back(dots);
+        texts.emplace_back(text);
+    }
     bool takeKeys(std::vector<BrailleKey>& out, std::string& reason) override {
+        ++takes;
+        if (takes == laterAt) keys.insert(keys.end(), later.begin(), later.end());
+        if (takes == lostAt) lost = true;
         out.insert(out.end(), keys.begin(), keys.end());
         keys.clear();
         if (lost) reason = "perdida";
         return !lost;
     }
     std::vector<std::vector<uint8_t>> shown;
+    std::vector<std::string> texts;
     std::vector<BrailleKey> keys;
     bool lost = false;
+    // Keys that come at a later look at the display, and the look at which it is lost.
+    int takes = 0, laterAt = -1, lostAt = -1;
+    std::vector<BrailleKey> later;
 };
 
 class BrailleConsole : public ::testing::Test {
@@ -185,7 +200,34 @@ TEST_F(BrailleConsole, DisplayKeysReachTheKeyQueue) {
     std::string got;
     for (int i = 0; i < 6; ++i) got += static_cast<char>(console.nextKey());
     EXPECT_EQ(got, std::string("\0\x48" "b\x01\0\x4F", 6));
-    EXPECT_THROW(console.nextKey(), ConsoleClosed) << "no more keys from anywhere";
+    EXPECT_FALSE(console.keyWaiting());
+}
+
+// A run without a screen whose keys come from a key script and from the display: the script's
+// keys as it times them, the display's when they come, and the run goes on waiting for the
+// display once the script is done; it ends only when the display too is gone.
+TEST_F(BrailleConsole, AKeyScriptAndTheDisplayBothTypeUntilBothAreDone) {
+    using K = BrailleKey::Kind;
+    std::vector<ScriptedKey> keys;
+    std::string error;
+    ASSERT_TRUE(parseKeyScript("x{wait 100}y", keys, error)) << error;
+    input.setKeys(std::move(keys));
+    display.keys = {{K::Dots, 3}};
+    display.later = {{K::Dots, 1}};
+    display.laterAt = 30;
+    display.lostAt = 40;
+    int64_t start = clock.monotonicMs();
+    std::string got;
+    got += static_cast<char>(console.nextKey());
+    got += static_cast<char>(console.nextKey());
+    got += static_cast<char>(console.nextKey());
+    EXPECT_GE(clock.monotonicMs() - start, 100) << "the timed key came after its time";
+    got += static_cast<char>(console.nextKey());
+    EXPECT_EQ(got, "bxya") << "the display typed before, between and after the script's keys";
+    EXPECT_FALSE(input.ranOut());
+    EXPECT_THROW(console.nextKey(), ConsoleClosed) << "the display lost and the script done: no more keys";
+    EXPECT_TRUE(input.ranOut());
+    EXPECT_EQ(said, std::vector<std::string>{"braille desligado: perdida"});
 }
 
 TEST_F(BrailleConsole, ALostDisplayIsToldOnceAndLeftAlone) {
@@ -198,6 +240,116 @@ TEST_F(BrailleConsole, ALostDisplayIsToldOnceAndLeftAlone) {
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(said[0], "braille desligado: perdida");
     EXPECT_EQ(display.shown.size(), 1u) << "nothing is shown after the loss";
+}
+
+// A display opened in the background: the opener waits until the test lets it go.
+class BrailleOpening : public ::testing::Test {
+protected:
+    // A display that forwards to the test's fake, so that the fake outlives the mirror's copy.
+    class Forwarding : public BrailleDisplay {
+    public:
+        explicit Forwarding(MirrorFakeDisplay& to) : to_(to) {}
+        int cells() const override { return to_.cells(); }
+        void write(const std::vector<uint8_t>& dots, std::string_view text) override { to_.write(dots, text); }
+        bool takeKeys(std::vector<BrailleKey>& keys, std::string& reason) override { return to_.takeKeys(keys, reason); }
+
+    private:
+        MirrorFakeDisplay& to_;
+    };
+    struct Gate {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool go = false;
+    };
+    ~BrailleOpening() override { release(); }
+    // The opener: waits for release(), then gives the display, or fails with `reason`.
+    BrailleMirror::Opener opener(std::string reason = "", bool quiet = false) {
+        return [gate = gate_, fake = &display, reason, quiet](std::string& why, bool& isQuiet) -> std::unique_ptr<BrailleDisplay> {
+            std::unique_lock<std::mutex> guard(gate->lock);
+            gate->opened.wait(guard, [&] { return gate->go; });
+            if (!reason.empty()) {
+                why = reason;
+                isQuiet = quiet;
+                return nullptr;
+            }
+            return std::make_unique<Forwarding>(*fake);
+        };
+    }
+    void release() {
+        std::lock_guard<std::mutex> guard(gate_->lock);
+        gate_->go = true;
+        gate_->opened.notify_all();
+    }
+    // Looks at the mirror until the opening has ended (the opener runs on a thread of its own).
+    void untilOpened(BrailleMirror& mirror, Console& console) {
+        for (int i = 0; i < 5000 && display.shown.empty() && mirror.active(); ++i) {
+            console.keyWaiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+    MirrorFakeDisplay display;
+    std::vector<std::string> said;
+    BrailleMirror::SayOff sayOff = [this](const std::string& line) { said.push_back(line); };
+    ManualClock clock;
+    std::unique_ptr<ConsoleOutput> output = makeNullOutput();
+    ScriptedKeyInput input{clock, {}};
+    Console console{*output, input, clock};
+};
+
+TEST_F(BrailleOpening, RowsWrittenMeanwhileShowTheLastOnceTheDisplayComes) {
+    BrailleMirror mirror(opener(), translateToBraille, sayOff);
+    console.attachBraille(&mirror);
+    console.writeChars("primeira\r\nsegunda");
+    console.flush();
+    EXPECT_TRUE(mirror.active()) << "still opening: keys may come";
+    EXPECT_TRUE(display.shown.empty());
+    display.keys = {{BrailleKey::Kind::Dots, 3}};
+    release();
+    untilOpened(mirror, console);
+    ASSERT_EQ(display.shown.size(), 1u);
+    EXPECT_EQ(display.shown[0], BrailleMirror::lineDots(translateToBraille("segunda"), 12));
+    EXPECT_EQ(console.nextKey(), 'b');
+    mirror.finish();
+    EXPECT_TRUE(said.empty());
+    console.attachBraille(nullptr);
+}
+
+TEST_F(BrailleOpening, AFailureIsToldOnceUnlessThereIsNothingToTell) {
+    struct Case {
+        bool quiet;
+        std::vector<std::string> said;
+    } cases[] = {{false, {"braille desligado: o brltty não atende"}}, {true, {}}};
+    for (const Case& c : cases) {
+        said.clear();
+        gate_ = std::make_shared<Gate>();
+        BrailleMirror mirror(opener("o brltty não atende", c.quiet), translateToBraille, sayOff);
+        console.attachBraille(&mirror);
+        release();
+        untilOpened(mirror, console);
+        EXPECT_FALSE(mirror.active());
+        console.writeChars("x");
+        console.flush();
+        mirror.finish();
+        EXPECT_EQ(said, c.said) << c.quiet;
+        EXPECT_TRUE(display.shown.empty());
+        console.attachBraille(nullptr);
+    }
+}
+
+TEST_F(BrailleOpening, ARunThatEndsBeforeTheDaemonAnswersSaysSo) {
+    {
+        BrailleMirror mirror(opener(), translateToBraille, sayOff);
+        console.attachBraille(&mirror);
+        console.writeChars("x");
+        console.flush();
+        mirror.finish();
+        mirror.finish();
+        console.attachBraille(nullptr);
+    }
+    EXPECT_EQ(said, std::vector<std::string>{"braille desligado: o brltty não respondeu antes do fim do programa"});
+    release();  // the opening ends after the mirror has gone: its display closes on its own
 }
 
 }  // namespace
