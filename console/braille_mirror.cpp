@@ -2,6 +2,7 @@
 #include "console/braille_mirror.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -135,6 +136,7 @@ std::vector<uint8_t> BrailleMirror::lineDots(std::string_view brailleText, int c
 // before the opening ends leaves the display, if one comes, to close with it.
 struct BrailleMirror::Opening {
     std::mutex lock;
+    std::condition_variable ended;
     bool finished = false;
     std::unique_ptr<BrailleDisplay> display;
     std::string reason;
@@ -155,6 +157,7 @@ BrailleMirror::BrailleMirror(Opener open, Translate translate, SayOff sayOff)
         opening->reason = std::move(reason);
         opening->quiet = quiet;
         opening->finished = true;
+        opening->ended.notify_all();
     }).detach();
 }
 
@@ -170,6 +173,10 @@ void BrailleMirror::off(const std::string& reason) {
 void BrailleMirror::adopt(bool ending) {
     if (!opening_) return;
     std::unique_lock<std::mutex> guard(opening_->lock);
+    // At the end a daemon that answers at all (or refuses at once) is given a moment, so that
+    // the real reason is told rather than the lack of time.
+    constexpr auto kEndingWait = std::chrono::milliseconds(500);
+    if (ending) opening_->ended.wait_for(guard, kEndingWait, [this] { return opening_->finished; });
     if (!opening_->finished) {
         guard.unlock();
         if (ending) off("o brltty não respondeu antes do fim do programa");

@@ -13,6 +13,7 @@
 
 #include "app/script_loader.h"
 #include "engine/program_store.h"
+#include "tests/support/free_tcp_port.h"
 #include "tests/support/x_server.h"
 
 namespace {
@@ -411,6 +412,24 @@ TEST_F(Cli, WhatTheDesktopLacksIsToldOnceWithTheProgramsName) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "fim\r\n");
     EXPECT_EQ(r.err, "roteirix: sem tela gráfica (DISPLAY)\n");
+}
+
+// A run without a screen takes a braille display only where BRLAPI_HOST names one; one that
+// cannot be reached there is told once, and the run goes on as without braille.
+TEST_F(Cli, ABrailleDaemonNamedButUnreachableIsToldOnce) {
+    write("s.txt", "escreve mudo \"um\"\nle tecla k\nescreve mudo k\n");
+    std::string host = "127.0.0.1:" + std::to_string(oralix::testing::freeTcpPort() - 4101);  // nobody listens there
+    setenv("BRLAPI_HOST", host.c_str(), 1);
+    Outcome r = run("roteirix", "--headless --keys a s.txt");
+    unsetenv("BRLAPI_HOST");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "um\r\n000#97\r\n");
+    const std::string told = "roteirix: braille desligado: o brltty não atende (";
+    EXPECT_EQ(r.err.rfind(told, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("braille", told.size()), std::string::npos) << "told once: " << r.err;
+    // Unnamed, a run without a screen leaves braille alone: nothing to tell.
+    r = run("roteirix", "--headless --keys a s.txt");
+    EXPECT_EQ(r.err, "");
 }
 
 // A headless run on a desktop uses the desktop's clipboard, which another client (xclip) shares.

@@ -352,5 +352,16 @@ TEST_F(BrailleOpening, ARunThatEndsBeforeTheDaemonAnswersSaysSo) {
     release();  // the opening ends after the mirror has gone: its display closes on its own
 }
 
+TEST_F(BrailleOpening, AFailureThatComesAsTheRunEndsIsToldWithItsReason) {
+    BrailleMirror mirror(opener("o brltty não atende"), translateToBraille, sayOff);
+    std::thread late([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        release();
+    });
+    mirror.finish();
+    late.join();
+    EXPECT_EQ(said, std::vector<std::string>{"braille desligado: o brltty não atende"});
+}
+
 }  // namespace
 }  // namespace oralix
