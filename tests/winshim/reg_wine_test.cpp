@@ -184,7 +184,8 @@ TEST_F(RegWine, ExportsAgreeByteForByteBothWays) {
         {"add", first + "\\.Default\\Notifica\xC3\xA7\xC3\xA3o do sistema\\.Modified", "/ve", "/d", "", "/f"},
         {"add", values, "/f"},
         {"add", values, "/v", "bin\xC3\xA1rio", "/t", "REG_BINARY", "/d", "DeAdBeEf0DD", "/f"},
-        {"add", values, "/v", "bin\xC3\xA1rio longo", "/t", "REG_BINARY", "/d", longBinary, "/f"},
+        // Counted in bytes, this name's accents would wrap its first line one entry early.
+        {"add", values, "/v", "bin\xC3\xA1rio \xC3\xA0 parte", "/t", "REG_BINARY", "/d", longBinary, "/f"},
         {"add", values, "/v", "dword", "/t", "REG_DWORD", "/d", "0x12345678", "/f"},
         {"add", values, "/v", "expandido", "/t", "REG_EXPAND_SZ", "/d", "%SystemRoot%\\Media\\a\xC3\xA7\xC3\xA3o.wav", "/f"},
         {"add", values, "/v", "lista", "/t", "REG_MULTI_SZ", "/d", "primeira\\0segunda linha\\0a\xC3\xA7\xC3\xA3o", "/f"},
@@ -231,6 +232,33 @@ TEST_F(RegWine, ExportsAgreeByteForByteBothWays) {
     ASSERT_EQ(imported.code, 0) << imported.err;
     ASSERT_EQ(reg("nosso3.reg", {"export", second, "nosso-terceiro.reg", "/y"}).code, 0);
     expectSameExport("nosso-terceiro.reg", "wine-segundo.reg", "Wine's export, imported and exported by ours");
+
+    // 4. The same reg add commands given to both, those where Windows does more or less than the
+    // words say: the same outcome, and the same export. (A few only: each start of Wine costs
+    // most of a second.)
+    const std::string fourth = kRegWineRoot + "\\Quarto";
+    const std::vector<std::vector<std::string>> sameAdds = {
+        {"/f"},
+        {"/v", "bin", "/t", "REG_BINARY", "/d", "DeAdBeEf0DD", "/f"},
+        {"/v", "lista com vazio", "/t", "REG_MULTI_SZ", "/d", "two\\0\\0strings", "/f"},
+        {"/v", "nada", "/t", "REG_NONE", "/d", "deadbeef", "/f"},
+        {"/v", "texto", "/d", "linha 1\r\nlinha 2\tfim \xC3\xA0 vista", "/f"},
+    };
+    for (const auto& words : sameAdds) {
+        std::vector<std::string> args{"add", fourth};
+        std::string wineWords = "reg add '" + fourth + "'";
+        for (const auto& w : words) {
+            args.push_back(w);
+            wineWords += " '" + w + "'";
+        }
+        SCOPED_TRACE(wineWords);
+        bool wineDone = prefix.run(wineWords, log);
+        EXPECT_EQ(reg("nosso4.reg", args).code == 0, wineDone);
+    }
+    ASSERT_TRUE(prefix.run("reg export '" + fourth + "' " + WinePrefix::windowsName(dir_ / "wine-quarto.reg") + " /y", log))
+        << regWineRead(log);
+    ASSERT_EQ(reg("nosso4.reg", {"export", fourth, "nosso-quarto.reg", "/y"}).code, 0);
+    expectSameExport("nosso-quarto.reg", "wine-quarto.reg", "the same reg add commands given to ours and to Wine");
 
     auto done = std::chrono::steady_clock::now();
     auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
