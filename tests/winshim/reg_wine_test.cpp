@@ -7,27 +7,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "base/cp1252.h"
 #include "tests/support/reg_tool_run.h"
+#include "tests/support/temp_home.h"
 #include "winshim/registry_file.h"
 
 namespace oralix {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string regWineRead(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void regWineWrite(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+using testing::TempHome;
 
 std::string regWineFirstExisting(std::initializer_list<const char*> paths) {
     for (const char* p : paths)
@@ -70,8 +61,7 @@ public:
 private:
     // No display (Wine then opens no window), no debug output, no offer to install the .NET
     // and HTML runtimes, no menu entries, a home of its own (Wine links folders of the home into
-    // the prefix), and a fixed locale, whose ANSI code page (1252) reads
-    // REGEDIT4 files.
+    // the prefix), and a fixed locale, whose ANSI code page (1252) reads REGEDIT4 files.
     std::string environment() const {
         return "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME LC_ALL=C.UTF-8 "
                "WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=' HOME='" + (folder_ / "home").string() +
@@ -132,13 +122,7 @@ std::string regWineVersion4File(const std::string& root) {
 
 class RegWine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "oralix-regwine-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        ASSERT_TRUE(drives_.changeDir(dir_.string()));
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { ASSERT_TRUE(drives_.changeDir(dir_.string())); }
 
     // Our reg on the registry file `registry` (one per step, so each starts empty).
     testing::RegOutcome reg(const std::string& registry, const std::vector<std::string>& args) {
@@ -146,7 +130,7 @@ protected:
     }
     void expectSameExport(const std::string& ours, const std::string& wine, const char* what) {
         SCOPED_TRACE(what);
-        std::string a = regWineRead(dir_ / ours), b = regWineRead(dir_ / wine), textA, textB;
+        std::string a = TempHome::read(dir_ / ours), b = TempHome::read(dir_ / wine), textA, textB;
         RegFileError error;
         ASSERT_TRUE(decodeRegFileBytes(a, textA, error)) << ours;
         ASSERT_TRUE(decodeRegFileBytes(b, textB, error)) << wine;
@@ -154,7 +138,8 @@ protected:
         EXPECT_TRUE(a == b) << ours << " and " << wine << " hold the same text in different bytes";
     }
 
-    fs::path dir_;
+    TempHome home_;
+    const fs::path dir_ = home_.dir();
     DriveMap drives_{(fs::temp_directory_path() / "unused").string(), ""};
 };
 
@@ -165,7 +150,7 @@ TEST_F(RegWine, ExportsAgreeByteForByteBothWays) {
     const fs::path log = dir_ / "wine.log";
     auto started = std::chrono::steady_clock::now();
     WinePrefix prefix(wine, wineserver, dir_ / "wine");
-    ASSERT_TRUE(prefix.run("wineboot -i", log)) << regWineRead(log);
+    ASSERT_TRUE(prefix.run("wineboot -i", log)) << TempHome::read(log);
     auto prefixMade = std::chrono::steady_clock::now();
 
     // 1. Ours first: values added by our reg (every type, line breaks, tabs, quotes, backslashes,
@@ -201,29 +186,29 @@ TEST_F(RegWine, ExportsAgreeByteForByteBothWays) {
         testing::RegOutcome o = reg("nosso1.reg", args);
         ASSERT_EQ(o.code, 0) << args[1] << " " << args[2] << ": " << o.err;
     }
-    regWineWrite(dir_ / "primeiro5.reg", regWineVersion5File(first));
-    regWineWrite(dir_ / "primeiro4.reg", regWineVersion4File(first));
+    TempHome::write(dir_ / "primeiro5.reg", regWineVersion5File(first));
+    TempHome::write(dir_ / "primeiro4.reg", regWineVersion4File(first));
     for (const char* file : {"primeiro5.reg", "primeiro4.reg"}) {
         testing::RegOutcome o = reg("nosso1.reg", {"import", file});
         ASSERT_EQ(o.code, 0) << file << ": " << o.err;
     }
     ASSERT_EQ(reg("nosso1.reg", {"export", first, "nosso-primeiro.reg", "/y"}).code, 0);
-    ASSERT_TRUE(prefix.run("reg import " + WinePrefix::windowsName(dir_ / "nosso-primeiro.reg"), log)) << regWineRead(log);
+    ASSERT_TRUE(prefix.run("reg import " + WinePrefix::windowsName(dir_ / "nosso-primeiro.reg"), log)) << TempHome::read(log);
     ASSERT_TRUE(prefix.run("reg export '" + first + "' " + WinePrefix::windowsName(dir_ / "wine-primeiro.reg") + " /y", log))
-        << regWineRead(log);
+        << TempHome::read(log);
     expectSameExport("nosso-primeiro.reg", "wine-primeiro.reg", "our export, imported and exported by Wine");
 
     // 2. The same files read by both: Wine's export and ours agree.
     const std::string second = kRegWineRoot + "\\Segundo";
-    regWineWrite(dir_ / "segundo5.reg", regWineVersion5File(second));
-    regWineWrite(dir_ / "segundo4.reg", regWineVersion4File(second));
+    TempHome::write(dir_ / "segundo5.reg", regWineVersion5File(second));
+    TempHome::write(dir_ / "segundo4.reg", regWineVersion4File(second));
     for (const char* file : {"segundo5.reg", "segundo4.reg"}) {
-        ASSERT_TRUE(prefix.run("reg import " + WinePrefix::windowsName(dir_ / file), log)) << regWineRead(log);
+        ASSERT_TRUE(prefix.run("reg import " + WinePrefix::windowsName(dir_ / file), log)) << TempHome::read(log);
         testing::RegOutcome o = reg("nosso2.reg", {"import", file});
         ASSERT_EQ(o.code, 0) << file << ": " << o.err;
     }
     ASSERT_TRUE(prefix.run("reg export '" + second + "' " + WinePrefix::windowsName(dir_ / "wine-segundo.reg") + " /y", log))
-        << regWineRead(log);
+        << TempHome::read(log);
     ASSERT_EQ(reg("nosso2.reg", {"export", second, "nosso-segundo.reg", "/y"}).code, 0);
     expectSameExport("nosso-segundo.reg", "wine-segundo.reg", "the same files imported by ours and by Wine");
 
@@ -256,7 +241,7 @@ TEST_F(RegWine, ExportsAgreeByteForByteBothWays) {
         EXPECT_EQ(reg("nosso4.reg", args).code == 0, wineDone);
     }
     ASSERT_TRUE(prefix.run("reg export '" + fourth + "' " + WinePrefix::windowsName(dir_ / "wine-quarto.reg") + " /y", log))
-        << regWineRead(log);
+        << TempHome::read(log);
     ASSERT_EQ(reg("nosso4.reg", {"export", fourth, "nosso-quarto.reg", "/y"}).code, 0);
     expectSameExport("nosso-quarto.reg", "wine-quarto.reg", "the same reg add commands given to ours and to Wine");
 
