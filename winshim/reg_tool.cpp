@@ -232,16 +232,26 @@ private:
             return true;
         }
         if (type == kRegMultiSz) {
+            // The texts between separators. An empty text inside the list is refused, as the
+            // stored list would end there; a separator at the end (or alone) ends the list.
             std::string sep = separator.empty() ? "\\0" : separator;
             size_t start = 0;
             for (;;) {
                 size_t at = data.find(sep, start);
+                if (at == start && data != sep) return false;
                 out += data.substr(start, at == std::string::npos ? std::string::npos : at - start);
                 if (at == std::string::npos) break;
                 out += '\0';
                 start = at + sep.size();
             }
             dropMultiSzEnd(out);
+            return true;
+        }
+        if (type == kRegNone) {
+            // Text given for a value without a type is kept as Windows keeps it: UTF-16LE and
+            // its terminating NUL.
+            out = utf8ToUtf16Le(data, false);
+            out.append(2, '\0');
             return true;
         }
         if (type == kRegDword || type == kRegQword) {
@@ -251,10 +261,11 @@ private:
             for (int k = 0; k < (dword ? 4 : 8); ++k) out += static_cast<char>((n >> (8 * k)) & 0xFF);
             return true;
         }
-        if (data.size() % 2 != 0) return false;
-        for (size_t i = 0; i < data.size(); i += 2) {
+        // Hex digits two by two; an odd count is read as if it began with a 0.
+        std::string digits = data.size() % 2 != 0 ? "0" + data : data;
+        for (size_t i = 0; i < digits.size(); i += 2) {
             uint64_t byte;
-            if (!parseNumber("0x" + data.substr(i, 2), 0xFF, byte)) return false;
+            if (!parseNumber("0x" + digits.substr(i, 2), 0xFF, byte)) return false;
             out += static_cast<char>(byte);
         }
         return true;
@@ -276,7 +287,6 @@ private:
         std::string data;
         if (!valueData(type, a.switches.count("D") ? a.switches["D"] : "", separator, data))
             return fail("ERRO: Dados inv\xE1lidos para o tipo " + regTypeName(type) + ".");
-        bool setsValue = named || deflt || a.switches.count("D") || a.switches.count("T");
         if (named && !isKeepableRegName(a.switches["V"])) return fail(kInvalidValueName);
         int code = 0;
         auto path = keyPath(a.names[0], true, code);
@@ -284,12 +294,14 @@ private:
         RegKey& root = ctx_.store.currentUser();
         std::string valueName = named ? a.switches["V"] : "";
         const RegKey* existing = findRegKey(root, path->parts);
-        if (setsValue && existing && existing->value(valueName) && !a.switches.count("F")) {
+        if (existing && existing->value(valueName) && !a.switches.count("F")) {
             std::string shownName = valueName.empty() ? std::string(kDefaultName) : shown(valueName);
             if (!confirm("O valor " + shownName + " j\xE1 existe. Substituir")) return 1;
         }
         RegKey& key = ensureRegKey(root, path->parts);
-        if (setsValue) key.setValue(RegValue{valueName, type, data});
+        // Without /v the command sets the default value, to empty text when no data is given:
+        // adding a key that way gives it an empty default value, as Windows does.
+        key.setValue(RegValue{valueName, type, data});
         if (!commit(code)) return code;
         return succeed();
     }

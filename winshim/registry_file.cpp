@@ -81,14 +81,22 @@ struct Reader {
     }
 };
 
-// A quoted text with "\\" and "\"" escapes, starting at s[i] == '"'; i ends after the closing quote.
+// A quoted text starting at s[i] == '"'; i ends after the closing quote. Escapes: "\\" and "\""
+// for themselves, "\n" and "\r" for a line feed and a carriage return (a text holding line
+// breaks is written so). A backslash before any other character is kept as written.
 bool readQuoted(std::string_view s, size_t& i, std::string& out) {
     ++i;
     out.clear();
     while (i < s.size()) {
         char c = s[i++];
         if (c == '"') return true;
-        if (c == '\\' && i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
+        if (c == '\\' && i < s.size()) {
+            char e = s[i];
+            if (e == '\\' || e == '"' || e == 'n' || e == 'r') {
+                c = e == 'n' ? '\n' : e == 'r' ? '\r' : e;
+                ++i;
+            }
+        }
         out += c;
     }
     return false;
@@ -340,20 +348,20 @@ std::string utf8ToUtf16Le(std::string_view utf8, bool withMark) {
 
 namespace {
 
+// A name or text between quotes, escaped the way readQuoted reads it back; other control
+// characters (a tab) are written as they are.
 std::string quoted(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
+        if (c == '\n' || c == '\r') {
+            out += c == '\n' ? "\\n" : "\\r";
+            continue;
+        }
         if (c == '\\' || c == '"') out += '\\';
         out += c;
     }
     out += '"';
     return out;
-}
-
-bool hasControl(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) < 0x20) return true;
-    return false;
 }
 
 // The value's bytes as Windows stores them (text types in UTF-16LE with their terminators).
@@ -367,7 +375,7 @@ std::string storedBytes(const RegValue& v) {
 
 void appendValue(std::string& out, const RegValue& v, std::string_view eol) {
     std::string line = v.name.empty() ? "@=" : quoted(v.name) + "=";
-    if (v.type == kRegSz && !hasControl(v.data)) {
+    if (v.type == kRegSz) {
         out += line + quoted(v.data);
         out += eol;
         return;
@@ -385,6 +393,9 @@ void appendValue(std::string& out, const RegValue& v, std::string_view eol) {
     if (v.type == kRegBinary) std::snprintf(kind, sizeof kind, "hex:");
     else std::snprintf(kind, sizeof kind, "hex(%x):", v.type);
     line += kind;
+    // Lines are wrapped by their length in characters (UTF-16 units, as Windows counts them),
+    // not in bytes: an accented name takes as much room as a plain one.
+    size_t width = utf8ToUtf16Le(line, false).size() / 2;
     std::string bytes = storedBytes(v);
     for (size_t i = 0; i < bytes.size(); ++i) {
         char hex[4];
@@ -392,10 +403,12 @@ void appendValue(std::string& out, const RegValue& v, std::string_view eol) {
         line += hex;
         if (i + 1 == bytes.size()) break;
         line += ',';
-        if (line.size() > 76) {
+        width += 3;
+        if (width > 76) {
             out += line + "\\";
             out += eol;
             line = "  ";
+            width = 2;
         }
     }
     out += line;

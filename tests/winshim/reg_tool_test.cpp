@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/reg_tool_run.h"
 #include "winshim/reg_tool.h"
 #include "winshim/registry_file.h"
 
@@ -22,24 +23,7 @@ const std::string kNotFound =
 const std::string kCancelled = "A opera\xE7\xE3o foi cancelada pelo usu\xE1rio.\r\n";
 const std::string kRegKey = "HKEY_CURRENT_USER\\AppEvents\\Schemes\\Apps\\.Default\\open\\.Modified";
 
-struct RegOutcome {
-    int code = -1;
-    std::string out, err;
-};
-
-class CapturingIo : public RegToolIo {
-public:
-    void out(std::string_view b) override { out_ += b; }
-    void err(std::string_view b) override { err_ += b; }
-    std::optional<std::string> answer() override {
-        if (answers_.empty()) return std::nullopt;
-        std::string a = answers_.front();
-        answers_.pop_front();
-        return a;
-    }
-    std::string out_, err_;
-    std::deque<std::string> answers_;
-};
+using testing::RegOutcome;
 
 class RegTool : public ::testing::Test {
 protected:
@@ -55,15 +39,7 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     RegOutcome reg(std::vector<std::string> args, std::deque<std::string> answers = {}) {
-        RegistryStore store(*files_, registryFile());
-        CapturingIo io;
-        io.answers_ = std::move(answers);
-        RegToolContext ctx{store, drives_, *files_, io};
-        RegOutcome o;
-        o.code = runRegTool(args, ctx);
-        o.out = io.out_;
-        o.err = io.err_;
-        return o;
+        return testing::runRegCommand(registryFile(), drives_, args, std::move(answers));
     }
     // The value line a query prints, or the error.
     std::string queried(const std::string& key, const std::vector<std::string>& which = {"/ve"}) {
@@ -82,7 +58,6 @@ protected:
     static void put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
     fs::path dir_;
-    std::unique_ptr<Files> files_ = makeSystemFiles();
     DriveMap drives_{(fs::temp_directory_path() / "unused").string(), ""};
 };
 
@@ -165,6 +140,121 @@ TEST_F(RegTool, FailuresGiveTheirTextsOnStandardErrorAndCodeOne) {
         EXPECT_EQ(o.code, 1);
         EXPECT_EQ(o.err, c.err);
         EXPECT_EQ(o.out, "");
+    }
+}
+
+// reg add where Windows does more, or less, than the words suggest.
+TEST_F(RegTool, AddTypesAndDataTheWindowsWay) {
+    const std::string invalidMulti = "ERRO: Dados inv\xE1lidos para o tipo REG_MULTI_SZ.\r\n";
+    const std::string invalidBinary = "ERRO: Dados inv\xE1lidos para o tipo REG_BINARY.\r\n";
+    struct Case {
+        std::vector<std::string> add;  // after "add HKCU\\W", with /f added
+        int code;
+        std::string err;
+        std::string query;  // the value's line ("v" or the default), or empty when nothing is stored
+    };
+    const Case cases[] = {
+        // A key alone gets an empty default value.
+        {{}, 0, "", "    (Padr\xE3o)    REG_SZ    "},
+        // REG_NONE keeps the text as UTF-16LE with its terminating NUL.
+        {{"/v", "v", "/t", "REG_NONE", "/d", "deadbeef"}, 0, "", "    v    REG_NONE    640065006100640062006500650066000000"},
+        {{"/v", "v", "/t", "REG_NONE"}, 0, "", "    v    REG_NONE    0000"},
+        // An odd number of hex digits reads as if it began with a 0.
+        {{"/v", "v", "/t", "REG_BINARY", "/d", "DeAdBeEf0DD"}, 0, "", "    v    REG_BINARY    0DEADBEEF0DD"},
+        {{"/v", "v", "/t", "REG_BINARY", "/d", "0"}, 0, "", "    v    REG_BINARY    00"},
+        {{"/v", "v", "/t", "REG_BINARY", "/d", "0xAB"}, 1, invalidBinary, ""},
+        {{"/v", "v", "/t", "REG_BINARY", "/d", "abc-"}, 1, invalidBinary, ""},
+        // A list may end with a separator, but an empty text inside it is refused.
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/d", "two\\0strings\\0"}, 0, "", "    v    REG_MULTI_SZ    two\\0strings"},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/d", "\\0"}, 0, "", "    v    REG_MULTI_SZ    "},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/d", "two\\0\\0strings"}, 1, invalidMulti, ""},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/d", "two\\0strings\\0\\0"}, 1, invalidMulti, ""},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/d", "\\0two"}, 1, invalidMulti, ""},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/d", "\\0\\0"}, 1, invalidMulti, ""},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "a##b"}, 1, invalidMulti, ""},
+        {{"/v", "v", "/t", "REG_MULTI_SZ", "/s", "#", "/d", "a#b#"}, 0, "", "    v    REG_MULTI_SZ    a\\0b"},
+    };
+    for (const auto& c : cases) {
+        std::string shownArgs;
+        for (const auto& a : c.add) shownArgs += a + " ";
+        SCOPED_TRACE(shownArgs);
+        fs::remove(registryFile());
+        std::vector<std::string> args{"add", "HKCU\\W"};
+        args.insert(args.end(), c.add.begin(), c.add.end());
+        args.push_back("/f");
+        RegOutcome o = reg(args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.err, c.err);
+        EXPECT_EQ(o.out, c.code == 0 ? kRegOk : "");
+        std::vector<std::string> which = c.add.empty() ? std::vector<std::string>{"/ve"} : std::vector<std::string>{"/v", "v"};
+        std::string expected = c.query.empty() ? kNotFound : "\r\nHKEY_CURRENT_USER\\W\r\n" + c.query + "\r\n\r\n";
+        EXPECT_EQ(queried("HKCU\\W", which), expected);
+    }
+}
+
+// Adding a key that exists sets its default value again: with /f over the old one, keeping the
+// other values; without /f only once the question is answered yes.
+TEST_F(RegTool, AddingAKeyAgainSetsItsDefaultValue) {
+    ASSERT_EQ(reg({"add", "HKCU\\K", "/ve", "/d", "antigo", "/f"}).code, 0);
+    ASSERT_EQ(reg({"add", "HKCU\\K", "/v", "a", "/d", "x", "/f"}).code, 0);
+    RegOutcome ask = reg({"add", "HKCU\\K"}, {"n"});
+    EXPECT_EQ(ask.code, 1);
+    EXPECT_EQ(ask.out, "O valor (Padr\xE3o) j\xE1 existe. Substituir (Sim/N\xE3o)? " + kCancelled);
+    EXPECT_EQ(queried("HKCU\\K"), "\r\nHKEY_CURRENT_USER\\K\r\n    (Padr\xE3o)    REG_SZ    antigo\r\n\r\n");
+    EXPECT_EQ(reg({"add", "HKCU\\K", "/f"}).code, 0);
+    EXPECT_EQ(queried("HKCU\\K", {}),
+              "\r\nHKEY_CURRENT_USER\\K\r\n    (Padr\xE3o)    REG_SZ    \r\n    a    REG_SZ    x\r\n\r\n");
+}
+
+// Texts between quotes: line breaks travel as \n and \r, quotes and backslashes escaped, tabs and
+// other characters as they are; an export writes them back the same way.
+TEST_F(RegTool, QuotedTextsReadAndWriteTheirEscapes) {
+    struct Case {
+        const char* what;
+        std::string inFile;  // the data between quotes in the imported file
+        std::string stored;  // what reg query shows (Windows-1252)
+        std::string exported;  // the data as an export writes it (UTF-8)
+    };
+    const Case cases[] = {
+        {"line feed", "a\\nb", "a\nb", "\"a\\nb\""},
+        {"carriage return and line feed", "a\\r\\nb", "a\r\nb", "\"a\\r\\nb\""},
+        {"tab, equals sign and accents", "a\tb=c \xC3\xA7", "a\tb=c \xE7", "\"a\tb=c \xC3\xA7\""},
+        {"quotes and backslashes", "C:\\\\x \\\"y\\\"\\\\", "C:\\x \"y\"\\", "\"C:\\\\x \\\"y\\\"\\\\\""},
+        {"a backslash before another letter stays", "a\\tb\\q", "a\\tb\\q", "\"a\\\\tb\\\\q\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(registryFile());
+        put(dir_ / "work" / "in.reg", "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\T]\r\n\"v\"=\"" +
+                                          c.inFile + "\"\r\n");
+        RegOutcome o = reg({"import", "in.reg"});
+        ASSERT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(queried("HKCU\\T", {"/v", "v"}), "\r\nHKEY_CURRENT_USER\\T\r\n    v    REG_SZ    " + c.stored + "\r\n\r\n");
+        ASSERT_EQ(reg({"export", "HKCU\\T", "out.reg", "/y"}).code, 0);
+        std::string text;
+        RegFileError error;
+        ASSERT_TRUE(decodeRegFileBytes(slurp(dir_ / "work" / "out.reg"), text, error));
+        EXPECT_EQ(text, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\T]\r\n\"v\"=" + c.exported +
+                            "\r\n\r\n");
+    }
+}
+
+// Long hex data wraps by the line's length in characters: an accented name takes the room of a
+// plain one of as many letters.
+TEST_F(RegTool, HexLinesWrapByCharactersNotBytes) {
+    const std::string data = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff0011223344";
+    const std::string lines = "=hex:00,11,22,33,44,55,66,77,88,99,aa,bb,cc,dd,ee,ff,00,11,22,33,44,55,66,\\\r\n"
+                              "  77,88,99,aa,bb,cc,dd,ee,ff,00,11,22,33,44\r\n";
+    for (std::string name : {"cao", "\xC3\xA7\xC3\xA3o"}) {
+        SCOPED_TRACE(name);
+        fs::remove(registryFile());
+        ASSERT_EQ(reg({"add", "HKCU\\H", "/v", name, "/t", "REG_BINARY", "/d", data, "/f"}).code, 0);
+        ASSERT_EQ(reg({"export", "HKCU\\H", "out.reg", "/y"}).code, 0);
+        std::string text;
+        RegFileError error;
+        ASSERT_TRUE(decodeRegFileBytes(slurp(dir_ / "work" / "out.reg"), text, error));
+        EXPECT_EQ(text, "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\H]\r\n\"" + name + "\"" + lines +
+                            "\r\n");
     }
 }
 
