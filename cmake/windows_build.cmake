@@ -1,0 +1,36 @@
+# The Windows build (MinGW-w64, see cmake/mingw-w64-x86_64.cmake). The platform layer has no
+# Win32 implementation yet, so this builds the layers that need no operating system and one test
+# executable of their own tests, the same sources as the Linux suite's, run under Wine by
+# scripts/test --windows.
+
+oralix_layer(base)
+oralix_layer(frontend base)
+oralix_layer(psola base)
+
+# Static executables: MinGW's C++ runtime and winpthreads inside, no DLLs to carry beside them.
+add_link_options(-static)
+
+if(ORALIX_TESTS)
+  # GoogleTest from Debian's sources (package googletest), built inside this build tree with this
+  # build's compiler. Its own warning flags are its own business, so -Werror is not imposed on it.
+  set(ORALIX_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${ORALIX_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(target gtest gtest_main)
+    target_compile_options(${target} PRIVATE -Wno-error)
+  endforeach()
+
+  file(GLOB ORALIX_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/tests/base/*_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/frontend/*_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/psola/*_test.cpp)
+  # Tests of these folders that read the installation's data through the platform layer or use
+  # the speech layer's words; they join when those layers build for Windows.
+  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX
+       "/tests/frontend/(abbreviations|number_reading|phoneme_list|prosody_config)_test\\.cpp$")
+  add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
+  target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(oralix_windows_tests PRIVATE oralix_frontend oralix_psola oralix_base gtest gtest_main)
+  target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+endif()
