@@ -1,11 +1,12 @@
-# The Windows build (MinGW-w64, see cmake/mingw-w64-x86_64.cmake). The platform layer has no
-# Win32 implementation yet, so this builds the layers that need no operating system and one test
-# executable of their own tests, the same sources as the Linux suite's, run under Wine by
-# scripts/test --windows.
+# The Windows build (MinGW-w64, see cmake/mingw-w64-x86_64.cmake): the layers that need no
+# operating system, the beginning of the platform layer's Win32 implementation (platform/win32,
+# the same headers as the Linux one), and one test executable of their tests, the same sources
+# as the Linux suite's, run under Wine by scripts/test --windows.
 
 oralix_layer(base)
 oralix_layer(frontend base)
 oralix_layer(psola base)
+oralix_layer(platform base FROM platform/win32)
 
 # Static executables: MinGW's C++ runtime and winpthreads inside, no DLLs to carry beside them.
 add_link_options(-static)
@@ -25,12 +26,15 @@ if(ORALIX_TESTS)
        ${CMAKE_SOURCE_DIR}/tests/base/*_test.cpp
        ${CMAKE_SOURCE_DIR}/tests/frontend/*_test.cpp
        ${CMAKE_SOURCE_DIR}/tests/psola/*_test.cpp)
+  # The platform facilities the Win32 implementation has so far.
+  list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/program_folder_test.cpp)
   # Tests of these folders that read the installation's data through the platform layer or use
   # the speech layer's words; they join when those layers build for Windows.
   list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX
        "/tests/frontend/(abbreviations|number_reading|phoneme_list|prosody_config)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(oralix_windows_tests PRIVATE oralix_frontend oralix_psola oralix_base gtest gtest_main)
-  target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(oralix_windows_tests PRIVATE oralix_frontend oralix_psola oralix_platform oralix_base gtest gtest_main)
+  target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                             ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
 endif()
