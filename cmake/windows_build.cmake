@@ -7,6 +7,9 @@ oralix_layer(base)
 oralix_layer(frontend base)
 oralix_layer(psola base)
 oralix_layer(platform base FROM platform/win32)
+# The platform sources both systems share.
+target_sources(oralix_platform PRIVATE ${CMAKE_SOURCE_DIR}/platform/environment.cpp)
+target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 
 # Static executables: MinGW's C++ runtime and winpthreads inside, no DLLs to carry beside them.
 add_link_options(-static)
@@ -27,11 +30,12 @@ if(ORALIX_TESTS)
        ${CMAKE_SOURCE_DIR}/tests/frontend/*_test.cpp
        ${CMAKE_SOURCE_DIR}/tests/psola/*_test.cpp)
   # The platform facilities the Win32 implementation has so far.
-  list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/program_folder_test.cpp)
-  # Tests of these folders that read the installation's data through the platform layer or use
-  # the speech layer's words; they join when those layers build for Windows.
-  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX
-       "/tests/frontend/(abbreviations|number_reading|phoneme_list|prosody_config)_test\\.cpp$")
+  file(GLOB ORALIX_WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
+  list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/program_folder_test.cpp
+       ${ORALIX_WIN32_TEST_SOURCES})
+  # A test of these folders that uses the speech layer's words; it joins when that layer builds
+  # for Windows.
+  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/frontend/number_reading_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(oralix_windows_tests PRIVATE oralix_frontend oralix_psola oralix_platform oralix_base gtest gtest_main)
