@@ -9,7 +9,7 @@
 namespace oralix {
 
 std::optional<std::string> environmentValue(const char* name) {
-    std::wstring wideName;
+    std::wstring wideName;  // the names asked for are ASCII
     for (const char* c = name; *c != '\0'; ++c) wideName += static_cast<wchar_t>(static_cast<unsigned char>(*c));
     const wchar_t* v = _wgetenv(wideName.c_str());
     if (v == nullptr) return std::nullopt;
