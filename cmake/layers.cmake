@@ -5,10 +5,17 @@
 
 set(ORALIX_LAYERS_DIR ${CMAKE_BINARY_DIR}/layers)
 
-# oralix_layer(NAME BELOW...) makes the library oralix_NAME of NAME/*.cpp (entry points left
-# out), linked to oralix_BELOW..., and sets ORALIX_LAYER_VIEW_NAME to its include view.
+# oralix_layer(NAME BELOW... [FROM FOLDER]) makes the library oralix_NAME of NAME/*.cpp (entry
+# points left out), or of FOLDER/*.cpp when given (a system's own implementation of the layer,
+# such as platform/win32), linked to oralix_BELOW..., and sets ORALIX_LAYER_VIEW_NAME to its
+# include view. The view is the same either way: the sources include "NAME/file.h".
 function(oralix_layer name)
-  set(below ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 layer "" "FROM" "")
+  set(below ${layer_UNPARSED_ARGUMENTS})
+  set(source_folder ${name})
+  if(layer_FROM)
+    set(source_folder ${layer_FROM})
+  endif()
   set(view ${ORALIX_LAYERS_DIR}/${name})
   file(MAKE_DIRECTORY ${view})
   foreach(folder ${name} ${below})
@@ -18,7 +25,7 @@ function(oralix_layer name)
   endforeach()
   set(ORALIX_LAYER_VIEW_${name} ${view} PARENT_SCOPE)
 
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${source_folder}/*.cpp)
   list(FILTER sources EXCLUDE REGEX ".*_main\\.cpp$")
   add_library(oralix_${name} STATIC ${sources})
   target_include_directories(oralix_${name} PRIVATE ${view})

@@ -1,0 +1,18 @@
+// The parts of reading the environment that differ between systems; each system's platform
+// implementation defines them, and readEnvironment (environment.cpp) puts them together.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace oralix {
+
+// An environment variable's value, or nothing when it is unset or empty.
+std::optional<std::string> nonEmptyEnvironmentValue(const char* name);
+
+// The settings folder when ORALIX_HOME does not name one (the system's per-user place).
+std::string hostSettingsFolder();
+// The name of the locale that decides numbers, "C" when there is none.
+std::string hostNumericLocale();
+
+}  // namespace oralix

@@ -1,0 +1,12 @@
+// Windows' own text (UTF-16, in wide strings) and the UTF-8 the platform layer hands out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace oralix {
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, as Windows converts it.
+std::string utf8FromWide(std::wstring_view text);
+
+}  // namespace oralix
