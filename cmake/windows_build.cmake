@@ -3,16 +3,42 @@
 # the same headers as the Linux one), and one test executable of their tests, the same sources
 # as the Linux suite's, run under Wine by scripts/test --windows.
 
+# Static executables: MinGW's C++ runtime and winpthreads inside, no DLLs to carry beside them.
+add_link_options(-static)
+
 oralix_layer(base)
 oralix_layer(frontend base)
 oralix_layer(psola base)
 oralix_layer(platform base FROM platform/win32)
-# The platform sources both systems share.
-target_sources(oralix_platform PRIVATE ${CMAKE_SOURCE_DIR}/platform/environment.cpp)
+# The platform sources both systems share: they call no operating system (drive_map only the
+# C runtime's getcwd).
+set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
+    key_script midi_output paced_output path_case power_status recorded_input recorder_feed
+    manual_clock shell_open shell_opener stdout_output system_error_text terminal_keys tool_folder)
+list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
+target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+# The layers above the platform, the same sources as on Linux.
+oralix_layer(console platform base)
+oralix_layer(media console platform base)
+oralix_layer(speech media console platform base)
+oralix_layer(synth speech media console platform base)
+oralix_layer(access speech media console platform base)
+oralix_layer(voices speech frontend psola media console platform base)
+# The network: its portable sources, and for now the twin of a machine without a network.
+oralix_layer(net platform base FROM net/win32)
+target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp)
+oralix_layer(engine net access speech media console platform base)
+oralix_layer(app engine net access synth voices frontend psola speech media console platform base)
+oralix_layer(winshim platform base)
 
-# Static executables: MinGW's C++ runtime and winpthreads inside, no DLLs to carry beside them.
-add_link_options(-static)
+add_executable(roteirix app/roteirix_main.cpp)
+add_executable(timbrix app/timbrix_main.cpp)
+foreach(program roteirix timbrix)
+  target_link_libraries(${program} PRIVATE oralix_app)
+  target_include_directories(${program} PRIVATE ${ORALIX_LAYER_VIEW_app})
+endforeach()
+
 
 if(ORALIX_TESTS)
   # GoogleTest from Debian's sources (package googletest), built inside this build tree with this

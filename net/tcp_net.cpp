@@ -22,7 +22,6 @@ namespace oralix {
 
 namespace {
 
-constexpr int defaultReadinessWaitUs = 20000;
 constexpr int pollStepMs = 100;
 
 // Waits for one event on a descriptor for at most the given microseconds (again after a signal
@@ -74,13 +73,6 @@ std::optional<std::string> addressText(const sockaddr_storage& address) {
 }
 
 }  // namespace
-
-int readinessWaitFrom(const std::optional<std::string>& setting) {
-    if (!setting) return defaultReadinessWaitUs;
-    std::optional<int32_t> value = toInteger(*setting);
-    if (!value) return defaultReadinessWaitUs;
-    return *value < 0 ? 0 : *value;
-}
 
 std::optional<HostAddress> resolveHost(std::string_view host) {
     if (host.empty() || host.size() > maxHostNameLength) return std::nullopt;

@@ -1,4 +1,4 @@
-// The system clock (POSIX) and the manual clock.
+// The system clock (POSIX).
 #include "platform/clock.h"
 
 #include <ctime>
@@ -40,31 +40,5 @@ public:
 }  // namespace
 
 std::unique_ptr<Clock> makeSystemClock() { return std::make_unique<SystemClock>(); }
-
-LocalTime ManualClock::localTime() {
-    // Advance the start time by the elapsed milliseconds, carrying into the following days.
-    int64_t total = ((static_cast<int64_t>(start_.hour) * 60 + start_.minute) * 60 + start_.second) * 100 +
-                    start_.hundredths + elapsedMs_ / 10;
-    int64_t days = total / 8640000;
-    total %= 8640000;
-    LocalTime t = start_;
-    t.hundredths = static_cast<int>(total % 100);
-    t.second = static_cast<int>(total / 100 % 60);
-    t.minute = static_cast<int>(total / 6000 % 60);
-    t.hour = static_cast<int>(total / 360000);
-    t.weekday = static_cast<int>((start_.weekday + days) % 7);
-    if (days != 0) {
-        std::tm tm{};
-        tm.tm_year = start_.year - 1900;
-        tm.tm_mon = start_.month - 1;
-        tm.tm_mday = start_.day + static_cast<int>(days);
-        tm.tm_hour = 12;
-        timegm(&tm);  // normalises the date
-        t.year = tm.tm_year + 1900;
-        t.month = tm.tm_mon + 1;
-        t.day = tm.tm_mday;
-    }
-    return t;
-}
 
 }  // namespace oralix

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cp1252.h"
+#include "base/name_match.h"
 #include "base/text.h"
 #include "platform/file_system.h"
 #include "platform/path_case.h"
@@ -136,7 +137,17 @@ void DriveMap::prepareDrive(int drive) const {
         if (pathExists(link)) continue;
         std::string oxhome = resolve(root, {"oxhome"});
         if (createFolders(oxhome) == 0) makeSymbolicLink(installed, join(oxhome, folder));
+        // Where no link can be made (Windows without the privilege, Wine, which says it made
+        // one), the map itself sends the folder's names to the installation's.
+        if (!pathExists(join(oxhome, folder))) dataMounts_.emplace_back(folder, installed);
     }
+}
+
+const std::string* DriveMap::dataMountOf(const std::vector<std::string>& parts) const {
+    if (parts.size() < 2 || !sameName(parts[0], "oxhome")) return nullptr;
+    for (const auto& [folder, installed] : dataMounts_)
+        if (sameName(parts[1], folder)) return &installed;
+    return nullptr;
 }
 
 std::string DriveMap::hostText(std::string_view programText) { return cp1252ToUtf8(programText); }
@@ -182,6 +193,11 @@ std::string DriveMap::hostPath(std::string_view name, Text text) const {
         }
     }
     addComponents(parts, name, text);
+    if (anchor == drives_[kDriveC])
+        if (const std::string* installed = dataMountOf(parts)) {
+            parts.erase(parts.begin(), parts.begin() + 2);
+            return resolve(*installed, parts);
+        }
     return resolve(anchor, parts);
 }
 

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -63,11 +65,16 @@ private:
     int workingDrive() const;
     // Creates drive C:'s folder and links the installation data into it, once.
     void prepareDrive(int drive) const;
+    // The installation folder that the components (oxhome, FOLDER, ...) of drive C: stand for
+    // when no link to it could be made; nullptr when they are the drive's own.
+    const std::string* dataMountOf(const std::vector<std::string>& parts) const;
 
     std::array<std::string, 26> drives_;
     std::string workingDir_;
     std::string dataFolder_;
     mutable bool driveCPrepared_ = false;
+    // The installation's folders (name under oxhome, installed folder) that could not be linked.
+    mutable std::vector<std::pair<std::string, std::string>> dataMounts_;
 };
 
 }  // namespace oralix

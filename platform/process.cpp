@@ -72,40 +72,6 @@ void setNonBlocking(int fd) {
 
 }  // namespace
 
-std::vector<std::string> splitCommandLine(std::string_view line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) break;
-        std::string word;
-        bool quoted = false;
-        for (; i < line.size(); ++i) {
-            char c = line[i];
-            if (c == '"') {
-                if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                    word += '"';
-                    ++i;
-                } else {
-                    quoted = !quoted;
-                }
-            } else if (!quoted && (c == ' ' || c == '\t')) {
-                break;
-            } else {
-                word += c;
-            }
-        }
-        words.push_back(std::move(word));
-    }
-    return words;
-}
-
-std::string_view withoutExeSuffix(std::string_view name) {
-    name = fileNamePart(name);
-    if (name.size() > 4 && sameName(name.substr(name.size() - 4), ".exe")) name.remove_suffix(4);
-    return name;
-}
-
 bool processRunning(std::string_view name) {
     if (name.empty()) return false;
     std::string_view bare = withoutExeSuffix(name);

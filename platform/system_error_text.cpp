@@ -15,7 +15,9 @@ std::string systemErrorText(int error) {
         case EEXIST: return "já existe";
         case EROFS: return "o disco só permite leitura";
         case ENOSPC: return "não há espaço no disco";
+#ifdef EDQUOT  // Windows' C library has no disk quota number
         case EDQUOT: return "a cota do disco acabou";
+#endif
         case EFBIG: return "é grande demais";
         case ENAMETOOLONG: return "o nome é longo demais";
         case ELOOP: return "tem ligações simbólicas em círculo";

@@ -18,3 +18,17 @@ std::string utf8FromWide(std::wstring_view text) {
 }
 
 }  // namespace oralix
+
+namespace oralix {
+
+std::wstring wideFromUtf8(std::string_view text) {
+    if (text.empty() || text.size() > static_cast<size_t>(INT_MAX)) return {};
+    const int length = static_cast<int>(text.size());
+    const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
+    if (units <= 0) return {};
+    std::wstring out(static_cast<size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, out.data(), units);
+    return out;
+}
+
+}  // namespace oralix

@@ -10,3 +10,10 @@ namespace oralix {
 std::string utf8FromWide(std::wstring_view text);
 
 }  // namespace oralix
+
+namespace oralix {
+
+// UTF-8 to UTF-16 (ill-formed bytes become U+FFFD), for the wide-character calls.
+std::wstring wideFromUtf8(std::string_view text);
+
+}  // namespace oralix
