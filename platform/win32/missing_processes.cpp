@@ -12,7 +12,11 @@ namespace oralix {
 
 namespace {
 constexpr std::string_view kPrograms = "a execu\xE7\xE3o de outros programas";
-std::string notYetUtf8() { return cp1252ToUtf8(notYetOnWindows(kPrograms)); }
+// Said once on standard error too: the callers' own failures do not tell why.
+std::string notYetUtf8() {
+    sayNotYetOnWindowsOnce(kPrograms);
+    return cp1252ToUtf8(notYetOnWindows(kPrograms));
+}
 }  // namespace
 
 bool processRunning(std::string_view) { return false; }
