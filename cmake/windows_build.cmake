@@ -54,17 +54,33 @@ if(ORALIX_TESTS)
   file(GLOB ORALIX_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/tests/base/*_test.cpp
        ${CMAKE_SOURCE_DIR}/tests/frontend/*_test.cpp
-       ${CMAKE_SOURCE_DIR}/tests/psola/*_test.cpp)
-  # The platform facilities the Win32 implementation has so far.
+       ${CMAKE_SOURCE_DIR}/tests/psola/*_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/console/*_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/speech/*_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/synth/*_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/access/*_test.cpp)
+  # The platform facilities the Win32 implementation has so far, and the portable platform sources.
   file(GLOB ORALIX_WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/win32/*_test.cpp)
-  list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/program_folder_test.cpp
-       ${ORALIX_WIN32_TEST_SOURCES})
-  # A test of these folders that uses the speech layer's words; it joins when that layer builds
-  # for Windows.
-  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/frontend/number_reading_test\\.cpp$")
+  list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${ORALIX_WIN32_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/script_run.cpp
+       ${CMAKE_SOURCE_DIR}/tools/natural_voice_sentences.cpp)
+  # (path_case is Linux's: its names differ only in case, and a Windows folder holds one of them.)
+  foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles)
+    list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/${test}_test.cpp)
+  endforeach()
+  # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the
+  # JPEG encoder of the test pictures (bitmap_file), and POSIX's mkdtemp for their folders
+  # (wave_queue, diphone_synth; temp_home.h has makeTempFolder for every system).
+  # The speech tests that give the speech host folders of the temporary folder (C:\...\Temp) as
+  # settings: the drive map reads such a name as drive C: of the per-user folder until it has
+  # Windows' real drive letters (speech_route also stops with a fault under Wine there, not yet
+  # looked into).
+  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|console/bitmap_file|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
+  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/speech/(failure_report|number_words|speech_route|speech_settings)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(oralix_windows_tests PRIVATE oralix_frontend oralix_psola oralix_platform oralix_base gtest gtest_main)
+  target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main)
+  # A few large units, as in the Linux suite: most of a test build goes to parsing the same headers.
+  set_target_properties(oralix_windows_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                              ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
 endif()

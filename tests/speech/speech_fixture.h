@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +21,7 @@
 #include "speech/speech.h"
 #include "speech/wave_queue.h"
 #include "tests/support/script_run.h"
+#include "tests/support/temp_home.h"
 
 namespace oralix::testing {
 
@@ -98,8 +98,7 @@ private:
 class SpeechFixture : public ::testing::Test {
 protected:
     SpeechFixture() : keys(clock, {}), console(out, keys, clock), files(events), device(events), queue(device, console, files) {
-        std::string tmpl = (fs::temp_directory_path() / "oralix-speech-XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
+        dir = oralix::testing::makeTempFolder("oralix-speech-");
         letters = (dir / "letras").string();
         fs::create_directories(letters);
     }

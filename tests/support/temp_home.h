@@ -5,25 +5,34 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/environment.h"
 
 namespace oralix::testing {
 
+// A new folder of a random name beginning with `prefix` in the system's temporary folder (on
+// every system the tests build for: no mkdtemp).
+inline std::filesystem::path makeTempFolder(const std::string& prefix) {
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(candidate, ec)) return candidate;
+    }
+    throw std::runtime_error("no temporary folder");
+}
+
 class TempHome {
 public:
-    TempHome() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "oralix-files-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        dir_ = tmpl;
-    }
+    TempHome() : dir_(makeTempFolder("oralix-files-")) {}
     ~TempHome() {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
