@@ -116,6 +116,20 @@ TEST(DriveC, IsCreatedOnFirstUseWithTheInstallationSoundsLinked) {
     EXPECT_EQ(TempHome::read(letter), "RIFF");
 }
 
+// Where no link can be made (here a file stands where the oxhome folder would go; on Windows the
+// privilege is missing), the map itself sends the installation's folders to their files.
+TEST(DriveC, TheInstallationSoundsAreReachedWhereNoLinkCanBeMade) {
+    TempHome home;
+    TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
+    TempHome::write(home.driveC() / "oxhome", "a file, not a folder");
+    DriveMap drives(home.environment());
+    const std::string letter = drives.hostPath("c:\\OXHOME\\Som\\letras\\_65.wav");
+    EXPECT_EQ(letter, (home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav").string());
+    EXPECT_EQ(TempHome::read(letter), "RIFF");
+    EXPECT_EQ(drives.hostPath("c:\\oxhome\\somx\\a.wav"), (home.driveC() / "oxhome" / "somx" / "a.wav").string());
+    EXPECT_EQ(drives.hostPath("c:\\outro\\som\\a.wav"), (home.driveC() / "outro" / "som" / "a.wav").string());
+}
+
 TEST(DriveC, TheNaturalVoicesFilesAreLinkedBesideTheSounds) {
     TempHome home;
     TempHome::write(home.dir() / "data" / "oxhome" / "som" / "letras" / "_65.wav", "RIFF");
