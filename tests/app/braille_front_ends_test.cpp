@@ -87,8 +87,10 @@ protected:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             setenv("ORALIX_HOME", home_.c_str(), 1);
             setenv("BRLAPI_HOST", brltty_->host().c_str(), 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X and SDL libraries keep what they load
-            if (x_) setenv("DISPLAY", x_->display().c_str(), 1);
+            if (x_) {
+                setenv("DISPLAY", x_->display().c_str(), 1);
+                setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X and SDL libraries keep what they load
+            }
             if (chdir(home_.c_str()) != 0) _exit(126);
             if (mode == "headless" && !freopen("/dev/null", "w", stdout)) _exit(126);
             if (mode != "terminal" && !freopen((home_ + "/err.txt").c_str(), "w", stderr)) _exit(126);
