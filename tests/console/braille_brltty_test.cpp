@@ -34,7 +34,7 @@ protected:
         std::string reason;
         for (int i = 0; i < 100 && !display; ++i) {
             bool noDaemon = false;
-            display = openBrlapiDisplay(reason, noDaemon, 2000);
+            display = brailleOpen(reason, noDaemon, 2000);
             if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         unsetenv("BRLAPI_HOST");
