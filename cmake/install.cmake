@@ -19,15 +19,15 @@ set(CPACK_PACKAGE_CONTACT "Oralix maintainers <maintainers@users.noreply.c-seed-
     CACHE STRING "The package's maintainer (name and address)")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "executor de roteiros falado em português / self-voicing Portuguese script runner")
+# The long description below the summary; cpack indents its lines and marks the empty one.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "executor de roteiros falado em português / self-voicing Portuguese script runner
- Executor de roteiros em português para pessoas cegas e com baixa visão: um console de 80x25
- em que tudo o que é escrito é falado, um sintetizador de voz próprio, o roteiro timbrix (sons
- dos eventos do sistema) e as ferramentas reg e cmd usadas pelos roteiros.
- .
- A Portuguese script runner for blind and low-vision people: an 80x25 console whose every
- write is spoken, its own speech synthesizer, the timbrix script (sounds of the system's
- events) and the reg and cmd tools the scripts use.")
+    "Executor de roteiros em português para pessoas cegas e com baixa visão: um console de 80x25 em
+que tudo o que é escrito é falado, um sintetizador de voz próprio, o roteiro timbrix (sons dos
+eventos do sistema) e as ferramentas reg e cmd usadas pelos roteiros.
+
+A Portuguese script runner for blind and low-vision people: an 80x25 console whose every write
+is spoken, its own speech synthesizer, the timbrix script (sounds of the system's events) and
+the reg and cmd tools the scripts use.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
