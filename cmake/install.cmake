@@ -15,7 +15,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/oxhome DESTINATION ${CMAKE_INSTALL_DA
 set(CPACK_PACKAGE_NAME oralix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Oralix")
-set(CPACK_PACKAGE_CONTACT "Oralix maintainers <maintainers@users.noreply.c-seed-56881786.example>"
+set(CPACK_PACKAGE_CONTACT "Oralix <oralix@example.org>"
     CACHE STRING "The package's maintainer (name and address)")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "executor de roteiros falado em português / self-voicing Portuguese script runner")
