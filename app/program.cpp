@@ -180,7 +180,7 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     // and must not take the user's display unasked. Why braille is off is told once.
     std::unique_ptr<BrailleMirror> braille;
     if (screen || brailleHostNamed()) {
-        auto open = [](std::string& reason, bool& quiet) { return openBrlapiDisplay(reason, quiet); };
+        auto open = [](std::string& reason, bool& quiet) { return brailleOpen(reason, quiet); };
         braille = std::make_unique<BrailleMirror>(open, translateToBraille, sayOnStandardError);
         console.attachBraille(braille.get());
     }

@@ -208,7 +208,11 @@ void BrailleMirror::showRow(int row, std::string_view text) {
     if (!display_ || (row == shownRow_ && text == shownText_)) return;
     shownRow_ = row;
     shownText_.assign(text);
-    display_->write(lineDots(translate_(text), display_->cells()), text);
+    brailleShowLine(text);
+}
+
+void BrailleMirror::brailleShowLine(std::string_view text) {
+    if (display_) display_->write(lineDots(translate_(text), display_->cells()), text);
 }
 
 void BrailleMirror::takeKeys(std::vector<unsigned char>& bytes) {

@@ -56,6 +56,9 @@ public:
     static std::vector<uint8_t> lineDots(std::string_view brailleText, int cells);
     // Shows the row (row number 0-based, its text) unless the display shows it already.
     void showRow(int row, std::string_view text);
+    // Shows a console row on the open display: translated, padded with blank cells, cut to the
+    // display, with the row's own characters for the daemon's print view.
+    void brailleShowLine(std::string_view text);
     // Appends the key bytes of the keys that have arrived.
     void takeKeys(std::vector<unsigned char>& bytes);
     // True while the display is open or still opening (keys may come from it).

@@ -133,7 +133,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noDaemon, int timeoutMs) {
+std::unique_ptr<BrailleDisplay> brailleOpen(std::string& reason, bool& noDaemon, int timeoutMs) {
     noDaemon = false;
     auto attempt = std::make_shared<Attempt>();
     std::thread([attempt] { connect(attempt); }).detach();

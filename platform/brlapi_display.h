@@ -16,7 +16,7 @@ namespace oralix {
 // answer within `timeoutMs`, has no display, or another client (a screen reader) holds it.
 // `noDaemon` is set when no brltty runs where BrlAPI looks by default (BRLAPI_HOST unset) and
 // none is installed: a machine with no braille set up, where there is nothing to tell.
-std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noDaemon, int timeoutMs = 3000);
+std::unique_ptr<BrailleDisplay> brailleOpen(std::string& reason, bool& noDaemon, int timeoutMs = 3000);
 
 // True when BRLAPI_HOST names a daemon: the user has asked for braille there.
 bool brailleHostNamed();

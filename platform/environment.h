@@ -14,7 +14,7 @@ struct Environment {
     // The folder of the running program file (no trailing slash).
     std::string programFolder = ".";
     // The installation's read-only data folder (no trailing slash): ORALIX_DATA when set, else
-    // the folder the program was built with.
+    // as dataFolderFor finds it.
     std::string dataFolder = "data";
     // The name of the locale that decides numbers (LC_ALL, LC_NUMERIC or LANG), "C" when none.
     std::string numericLocale = "C";
@@ -27,6 +27,13 @@ struct Environment {
     // The host folder of drive C:.
     std::string driveC() const { return settingsFolder + "/drive_c"; }
 };
+
+// The data folder when ORALIX_DATA does not name one. An installed program finds it relative to
+// its own folder: share/oralix beside its bin/ folder (`programFolder`/../share/oralix). A
+// program run from the build tree has none there and reads the source tree's data/ it was built
+// from (`builtIn`, empty when the build named none) while that exists; when neither exists, the
+// installation's place, so that what is missing is reported where it belongs.
+std::string dataFolderFor(const std::string& programFolder, const std::string& builtIn);
 
 // The process's environment as it is now. Called once by each program's entry point.
 Environment readEnvironment();

@@ -22,7 +22,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/cp1252.h"
 #include "console/braille_mirror.h"
 #include "console/braille_translation.h"
 #include "tests/support/private_brltty.h"
@@ -45,26 +44,6 @@ constexpr const char* kBfScript =
     "escreve mudo \"b=\" b\n"
     "le tecla c\n"
     "escreve mudo \"c=\" c\n";
-
-// What brltty's virtual driver says for a row (Windows-1252) on the display: its print text and
-// its dots, as the console sends them.
-std::string bfVisualLine(std::string_view row) {
-    std::string text(row.substr(0, kBfCells));
-    text.resize(kBfCells, ' ');
-    return "Visual \"" + cp1252ToUtf8(text) + "\"";
-}
-std::string bfBrailleLine(std::string_view row) {
-    std::vector<uint8_t> dots = BrailleMirror::lineDots(translateToBraille(row), kBfCells);
-    std::string out = "Braille \"";
-    for (size_t i = 0; i < dots.size(); ++i) {
-        if (i) out += '|';
-        std::string cell;
-        for (int d = 0; d < 8; ++d)
-            if (dots[i] & (1u << d)) cell += static_cast<char>('1' + d);
-        out += cell.empty() ? " " : cell;
-    }
-    return out + "\"";
-}
 
 class BrailleFrontEnds : public ::testing::TestWithParam<const char*> {
 protected:
@@ -108,8 +87,10 @@ protected:
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             setenv("ORALIX_HOME", home_.c_str(), 1);
             setenv("BRLAPI_HOST", brltty_->host().c_str(), 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X and SDL libraries keep what they load
-            if (x_) setenv("DISPLAY", x_->display().c_str(), 1);
+            if (x_) {
+                setenv("DISPLAY", x_->display().c_str(), 1);
+                setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the X and SDL libraries keep what they load
+            }
             if (chdir(home_.c_str()) != 0) _exit(126);
             if (mode == "headless" && !freopen("/dev/null", "w", stdout)) _exit(126);
             if (mode != "terminal" && !freopen((home_ + "/err.txt").c_str(), "w", stderr)) _exit(126);
@@ -135,18 +116,10 @@ protected:
                 }
             });
     }
-    // Reads what brltty sends until the display shows the row, print and dots; the lines seen.
+    // Whether the display comes to show the row (Windows-1252), print and dots; the lines seen.
     bool displayShows(std::string_view row, std::string& seen) {
-        std::string visual = bfVisualLine(row), braille = bfBrailleLine(row), lastVisual;
-        auto end = BfClock::now() + std::chrono::seconds(20);
-        while (BfClock::now() < end) {
-            std::string line = shown_->readLine(1000);
-            if (line.empty()) continue;
-            seen += line + "\n";
-            if (line.rfind("Visual ", 0) == 0) lastVisual = line;
-            if (line == braille && lastVisual == visual) return true;
-        }
-        return false;
+        return shown_->waitForRow(testing::virtualBrailleLine(BrailleMirror::lineDots(translateToBraille(row), kBfCells)),
+                                  testing::virtualVisualLine(row, kBfCells), 20000, seen);
     }
     // Waits up to 20 seconds for the program to end; its exit status, or -1.
     int exitStatus() {

@@ -79,8 +79,9 @@ protected:
     TimbrixOutcome timbrix(const std::string& keys) {
         std::ofstream(home_ / "keys.txt", std::ios::binary) << keys;
         fs::remove(home_ / "tela.txt");
-        std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " + ORALIX_BIN_DIR +
-                          "/timbrix --headless --audio som.wav --speech-log fala.txt --screen-dump tela.txt"
+        std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " +
+                          quoted(programs_ / "timbrix") +
+                          " --headless --audio som.wav --speech-log fala.txt --screen-dump tela.txt"
                           " --keys-file keys.txt >out.txt 2>err.txt </dev/null";
         TimbrixOutcome r;
         int rc = std::system(cmd.c_str());
@@ -93,8 +94,8 @@ protected:
     }
     // Runs the project's reg with the arguments; its output (Windows-1252).
     std::string reg(const std::string& args) {
-        std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " + ORALIX_BIN_DIR + "/reg " +
-                          args + " >reg.txt 2>&1 </dev/null";
+        std::string cmd = "cd " + quoted(home_) + " && ORALIX_HOME=" + quoted(home_) + " " +
+                          quoted(programs_ / "reg") + " " + args + " >reg.txt 2>&1 </dev/null";
         (void)std::system(cmd.c_str());
         return slurp(home_ / "reg.txt");
     }
@@ -125,6 +126,8 @@ protected:
     fs::path programFolder() const { return home_ / "drive_c" / "oxhome" / "timbrix"; }
 
     fs::path home_;
+    // The folder of the timbrix and reg that run: the build's, or an installation's bin/.
+    fs::path programs_ = ORALIX_BIN_DIR;
 };
 
 // Main menu: Enter on item 1; event menu: Down to event 13 ("Exclamação").

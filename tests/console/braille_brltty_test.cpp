@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "base/cp1252.h"
 #include "console/braille_mirror.h"
 #include "console/braille_translation.h"
 #include "console/console.h"
@@ -21,19 +20,6 @@ namespace oralix {
 namespace {
 
 constexpr int kBrlttyCells = 20;
-
-// A row of dot patterns as the virtual driver writes it: "1|12| |..." (a blank cell is a space).
-std::string brlttyDotsLine(const std::vector<uint8_t>& dots) {
-    std::string out = "Braille \"";
-    for (size_t i = 0; i < dots.size(); ++i) {
-        if (i) out += '|';
-        std::string cell;
-        for (int d = 0; d < 8; ++d)
-            if (dots[i] & (1u << d)) cell += static_cast<char>('1' + d);
-        out += cell.empty() ? " " : cell;
-    }
-    return out + "\"";
-}
 
 class BrailleBrltty : public ::testing::Test {
 protected:
@@ -48,7 +34,7 @@ protected:
         std::string reason;
         for (int i = 0; i < 100 && !display; ++i) {
             bool noDaemon = false;
-            display = openBrlapiDisplay(reason, noDaemon, 2000);
+            display = brailleOpen(reason, noDaemon, 2000);
             if (!display) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         unsetenv("BRLAPI_HOST");
@@ -56,22 +42,11 @@ protected:
         mirror = std::make_unique<BrailleMirror>(*display, translateToBraille, [this](const std::string& l) { said.push_back(l); });
         console.attachBraille(mirror.get());
     }
-    // Reads what brltty sends until the Braille line wanted comes with the Visual line (the print
-    // text brltty shows beside the dots) wanted (true) or nothing more comes.
-    bool brlttyShows(const std::string& braille, const std::string& visual, std::string& last) {
-        std::string lastVisual;
-        for (std::string line; !(line = shown->readLine(5000)).empty();) {
-            if (line.rfind("Visual ", 0) == 0) lastVisual = line;
-            if (line.rfind("Braille ", 0) == 0) last = lastVisual + "\n" + line;
-            if (line == braille && lastVisual == visual) return true;
-        }
-        return false;
-    }
-    // The Visual line of a row (Windows-1252): its first cells, blanks after it, in UTF-8.
-    static std::string brlttyVisualLine(std::string_view row) {
-        std::string text(row.substr(0, kBrlttyCells));
-        text.resize(kBrlttyCells, ' ');
-        return "Visual \"" + cp1252ToUtf8(text) + "\"";
+    // Whether brltty comes to show the console's row (0-based) as its dots and its print text.
+    bool brlttyShows(int row, std::string& seen) {
+        std::string_view text = console.screen().rowText(row);
+        return shown->waitForRow(testing::virtualBrailleLine(BrailleMirror::lineDots(translateToBraille(text), kBrlttyCells)),
+                                 testing::virtualVisualLine(text, kBrlttyCells), 10000, seen);
     }
     // The key bytes that arrive within the time limit, once `count` have come.
     std::string keysArriving(size_t count) {
@@ -97,25 +72,20 @@ protected:
 
 TEST_F(BrailleBrltty, TheCursorRowAppearsOnTheDisplay) {
     ASSERT_EQ(display->cells(), kBrlttyCells);
-    std::string last;
+    std::string seen;
     console.writeChars("Casa 12 (a)");
     console.flush();
-    std::string row(console.screen().rowText(0));
-    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), brlttyVisualLine("Casa 12 (a)"), last))
-        << last;
+    EXPECT_TRUE(brlttyShows(0, seen)) << seen;
     console.screen().moveCursor(1, 2);
     console.writeChars("Rua das Flores");
     console.flush();
-    row = console.screen().rowText(1);
-    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), brlttyVisualLine("Rua das Flores"), last))
-        << last;
+    EXPECT_TRUE(brlttyShows(1, seen)) << seen;
     // Accented letters reach brltty's print text as themselves; the dots stay our Portuguese braille.
     console.screen().moveCursor(1, 3);
     console.writeChars("Ma\xE7\xE3 \xE0 m\xE3o");
     console.flush();
-    row = console.screen().rowText(2);
-    EXPECT_TRUE(brlttyShows(brlttyDotsLine(BrailleMirror::lineDots(translateToBraille(row), kBrlttyCells)), brlttyVisualLine("Ma\xE7\xE3 \xE0 m\xE3o"), last))
-        << last;
+    EXPECT_TRUE(brlttyShows(2, seen)) << seen;
+    EXPECT_NE(seen.find("Visual \"Ma\xC3\xA7\xC3\xA3 \xC3\xA0 m\xC3\xA3o"), std::string::npos) << seen;
     EXPECT_TRUE(said.empty());
 }
 

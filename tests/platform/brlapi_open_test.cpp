@@ -22,7 +22,7 @@ TEST(BrlapiOpen, NoDaemonAtTheNamedHostIsToldWithTheReason) {
     setenv("BRLAPI_HOST", brlapiHostFor(testing::freeTcpPort()).c_str(), 1);
     std::string reason;
     bool noDaemon = true;
-    auto display = openBrlapiDisplay(reason, noDaemon, 5000);
+    auto display = brailleOpen(reason, noDaemon, 5000);
     unsetenv("BRLAPI_HOST");
     EXPECT_FALSE(display);
     EXPECT_EQ(reason.rfind("o brltty não atende (", 0), 0u) << reason;
@@ -47,7 +47,7 @@ TEST(BrlapiOpen, ADaemonThatNeverAnswersIsLeftAfterTheTimeLimit) {
     setenv("BRLAPI_HOST", brlapiHostFor(port).c_str(), 1);
     std::string reason;
     bool noDaemon = true;
-    auto display = openBrlapiDisplay(reason, noDaemon, 300);
+    auto display = brailleOpen(reason, noDaemon, 300);
     unsetenv("BRLAPI_HOST");
     ::close(listener);  // the abandoned attempt fails and ends on its own
     EXPECT_FALSE(display);

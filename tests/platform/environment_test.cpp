@@ -1,12 +1,14 @@
 // The environment as the Linux build reads it: the settings folder (ORALIX_HOME, else the XDG
 // configuration folder, else ~/.config) and the installation's etc/ folder beside the program's.
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/environment.h"
+#include "tests/support/temp_home.h"
 
 namespace {
 
@@ -62,4 +64,42 @@ TEST(PosixEnvironment, LegacySettingsAreInEtcBesideTheProgramsFolder) {
     EXPECT_EQ(e.legacySettingsFile(), "/opt/oralix/etc/Oralix.ini");
     e.programFolder = "/";
     EXPECT_EQ(e.legacySettingsFile(), "/etc/Oralix.ini");
+}
+
+// The data folder without ORALIX_DATA: share/oralix beside an installed program's bin/ folder,
+// else the source tree's data/ of a program run from the build tree, else the installed place.
+TEST(PosixEnvironment, DataFolderIsBesideTheInstalledProgramElseTheBuiltInOne) {
+    struct Case {
+        const char* what;
+        bool installed;
+        bool builtIn;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        {"an installation uses its own data", true, true, "prefix/share/oralix"},
+        {"the build tree uses the source tree's data", false, true, "source/data"},
+        {"with neither, the installed place is named", false, false, "prefix/share/oralix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        oralix::testing::TempHome root;
+        const std::filesystem::path& dir = root.dir();
+        std::filesystem::create_directories(dir / "prefix" / "bin");
+        if (c.installed) std::filesystem::create_directories(dir / "prefix" / "share" / "oralix");
+        if (c.builtIn) std::filesystem::create_directories(dir / "source" / "data");
+        EXPECT_EQ(oralix::dataFolderFor((dir / "prefix" / "bin").string(), (dir / "source" / "data").string()),
+                  (dir / c.chosen).string());
+    }
+    // A build that names no data folder, and a program in the root folder.
+    EXPECT_EQ(oralix::dataFolderFor("/usr/bin", ""), "/usr/share/oralix");
+    EXPECT_EQ(oralix::dataFolderFor("/", ""), "/share/oralix");
+}
+
+TEST(PosixEnvironment, OralixDataWinsOverTheInstalledData) {
+    PosixEnvironmentVariable data("ORALIX_DATA", "/srv/dados");
+    EXPECT_EQ(oralix::readEnvironment().dataFolder, "/srv/dados");
+    // Unset or empty, the test program (in the build tree) reads the source tree's data/.
+    PosixEnvironmentVariable empty("ORALIX_DATA", "");
+    EXPECT_EQ(oralix::readEnvironment().dataFolder,
+              (std::filesystem::path(ORALIX_TEST_SOURCE_DIR).parent_path() / "data").string());
 }

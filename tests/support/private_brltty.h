@@ -20,9 +20,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "tests/support/free_tcp_port.h"
 
 namespace oralix::testing {
@@ -125,9 +127,46 @@ public:
         }
     }
 
+    // Reads what brltty sends until it shows the `braille` line with `visual` as the print line
+    // before it (true), or until `timeoutMs` pass; the lines read are appended to `seen`.
+    bool waitForRow(const std::string& braille, const std::string& visual, int timeoutMs, std::string& seen) {
+        std::string lastVisual;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::string line = readLine(500);
+            if (line.empty()) continue;
+            seen += line + "\n";
+            if (line.rfind("Visual ", 0) == 0) lastVisual = line;
+            if (line == braille && lastVisual == visual) return true;
+        }
+        return false;
+    }
+
 private:
     int fd_ = -1;
     std::string buffer_;
 };
+
+// The line the virtual driver sends for the dot patterns on the display (dot 1 = bit 0):
+// `Braille "1|12| |..."`, a blank cell written as a space.
+inline std::string virtualBrailleLine(const std::vector<uint8_t>& dots) {
+    std::string out = "Braille \"";
+    for (size_t i = 0; i < dots.size(); ++i) {
+        if (i) out += '|';
+        std::string cell;
+        for (int d = 0; d < 8; ++d)
+            if (dots[i] & (1u << d)) cell += static_cast<char>('1' + d);
+        out += cell.empty() ? " " : cell;
+    }
+    return out + "\"";
+}
+
+// The line the virtual driver sends for the print text of a row (Windows-1252) on `cells` cells:
+// its first cells, blanks after it, in UTF-8.
+inline std::string virtualVisualLine(std::string_view row, int cells) {
+    std::string text(row.substr(0, static_cast<size_t>(cells)));
+    text.resize(static_cast<size_t>(cells), ' ');
+    return "Visual \"" + cp1252ToUtf8(text) + "\"";
+}
 
 }  // namespace oralix::testing
