@@ -4,7 +4,7 @@
 
 namespace oralix {
 
-std::unique_ptr<BrailleDisplay> openBrlapiDisplay(std::string& reason, bool& noDaemon, int) {
+std::unique_ptr<BrailleDisplay> brailleOpen(std::string& reason, bool& noDaemon, int) {
     reason.clear();
     noDaemon = true;
     return nullptr;
