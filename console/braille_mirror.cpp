@@ -202,8 +202,6 @@ bool BrailleMirror::active() {
 void BrailleMirror::finish() { adopt(true); }
 
 void BrailleMirror::showRow(int row, std::string_view text) {
-    wantedRow_ = row;
-    wantedText_.assign(text);
     adopt(false);
     if (!display_ || (row == shownRow_ && text == shownText_)) return;
     shownRow_ = row;
@@ -218,8 +216,6 @@ void BrailleMirror::brailleShowLine(std::string_view text) {
 void BrailleMirror::takeKeys(std::vector<unsigned char>& bytes) {
     adopt(false);
     if (!display_) return;
-    // A display that has just come shows the row asked for last.
-    if (shownRow_ < 0 && wantedRow_ >= 0) showRow(wantedRow_, std::string(wantedText_));
     keys_.clear();
     std::string reason;
     if (!display_->takeKeys(keys_, reason)) off(reason);

@@ -45,7 +45,7 @@ public:
     // braille); `sayOff` is told, once, why braille is off.
     BrailleMirror(BrailleDisplay& display, Translate translate, SayOff sayOff);
     // A display opened on a thread of its own, so that a slow daemon never holds up the program:
-    // the rows asked for meanwhile are remembered and the last one is shown once it is open.
+    // nothing is shown until it is open, and then the row the console shows at its next look.
     BrailleMirror(Opener open, Translate translate, SayOff sayOff);
     ~BrailleMirror();
     BrailleMirror(const BrailleMirror&) = delete;
@@ -77,8 +77,8 @@ private:
     std::shared_ptr<Opening> opening_;
     Translate translate_;
     SayOff sayOff_;
-    int wantedRow_ = -1, shownRow_ = -1;
-    std::string wantedText_, shownText_;
+    int shownRow_ = -1;
+    std::string shownText_;
     bool lost_ = false;
     std::vector<BrailleKey> keys_;
 };
