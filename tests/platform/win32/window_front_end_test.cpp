@@ -79,16 +79,30 @@ WinShot winShot(HWND window) {
     return shot;
 }
 
+// One window for the suite (Wine takes a second or two to take a window off an X display with
+// no window manager); each test starts from a blank grid with nothing over it.
 class WinWindow : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (winNoDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
+    static void SetUpTestSuite() {
+        if (winNoDisplay()) return;
         oralix::WindowOptions options;
         options.cellWidth = 10;
         options.cellHeight = 20;
-        std::string error;
-        front = WindowFrontEnd::open(options, error);
-        ASSERT_TRUE(front) << error;
+        front = WindowFrontEnd::open(options, openError).release();
+    }
+    static void TearDownTestSuite() {
+        delete front;
+        front = nullptr;
+    }
+
+    void SetUp() override {
+        if (winNoDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
+        ASSERT_TRUE(front) << openError;
+        for (int row = 0; row < 25; ++row) front->drawRun(row, 0, std::string(80, ' '), kWinWhite, kWinBlack);
+        front->setCaret(false, 0, 0);
+        front->removePicture();
+        front->hideEnlargedEcho();
+        polled();
         front->setTitle("Janela de teste");
         window = FindWindowW(L"OxWinCrt", L"Janela de teste");
         ASSERT_TRUE(window);
@@ -114,7 +128,8 @@ protected:
         return events;
     }
 
-    std::unique_ptr<WindowFrontEnd> front;
+    static inline WindowFrontEnd* front = nullptr;
+    static inline std::string openError;
     HWND window = nullptr;
     int cellWidth = 0, cellHeight = 0;
 };
@@ -122,7 +137,7 @@ protected:
 TEST_F(WinWindow, DrawsARunInItsCellsAndColours) {
     EXPECT_GE(cellWidth, 4);
     EXPECT_GE(cellHeight, 8);
-    front->drawRun(3, 10, "Olá, mundo", kWinYellow, kWinBlue);
+    front->drawRun(3, 10, "Ol\xe1, mundo", kWinYellow, kWinBlue);
     front->present();
     WinShot shot = winShot(window);
     // Each of the ten cells has the blue background and some yellow of its character (the space
@@ -130,7 +145,9 @@ TEST_F(WinWindow, DrawsARunInItsCellsAndColours) {
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         EXPECT_GT(inCells(shot, 3, 10 + i, 1, kWinBlue), cellArea() / 3);
-        if (i != 4) EXPECT_GT(inCells(shot, 3, 10 + i, 1, kWinYellow), 0);
+        if (i != 4) {
+            EXPECT_GT(inCells(shot, 3, 10 + i, 1, kWinYellow), 0);
+        }
         EXPECT_EQ(inCells(shot, 3, 10 + i, 1, kWinBlack), 0) << "the background fills the cell";
     }
     EXPECT_EQ(inCells(shot, 3, 4, 6, kWinBlack), 6 * cellArea());
@@ -204,16 +221,15 @@ TEST_F(WinWindow, TitleInWindows1252) {
 }
 
 TEST_F(WinWindow, KeyAndMouseMessagesComeOutAsKeyEvents) {
-    polled();  // what the opening brought (the focus) is taken away
-    // A key pressed: its down message is also turned into its character, as typing does.
+    // A key pressed: the pump turns its down message into its character too, as typing does.
+    std::vector<KeyEvent> events;
     PostMessageW(window, WM_KEYDOWN, 'A', 1 | (0x1E << 16));
+    ASSERT_TRUE(front->waitForKey(events));
     PostMessageW(window, WM_KEYUP, 'A', 1 | (0x1E << 16) | (3u << 30));
     PostMessageW(window, WM_CHAR, 0xE7, 1);
     PostMessageW(window, WM_KEYDOWN, VK_F5, 1 | (0x3F << 16));
     PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
     PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
-    std::vector<KeyEvent> events;
-    ASSERT_TRUE(front->waitForKey(events));
     std::vector<KeyEvent> more = polled();
     events.insert(events.end(), more.begin(), more.end());
     std::string seen;
@@ -232,7 +248,6 @@ TEST_F(WinWindow, KeyAndMouseMessagesComeOutAsKeyEvents) {
 }
 
 TEST_F(WinWindow, WaitingGivesUpAfterItsTimeAndClosingIsCancel) {
-    polled();
     std::vector<KeyEvent> events;
     EXPECT_TRUE(front->waitForKeyFor(events, 20));
     for (const KeyEvent& e : events) EXPECT_NE(e.type, KeyEvent::Type::KeyDown);
