@@ -29,41 +29,17 @@ struct WmCase {
 
 WindowMessage wmOf(unsigned message, uint64_t wParam, int64_t lParam = 0, bool ctrl = false, bool shift = false,
                    bool alt = false) {
-    WindowMessage m;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.ctrl = ctrl;
-    m.shift = shift;
-    m.alt = alt;
-    return m;
+    return {.message = message, .wParam = wParam, .lParam = lParam, .ctrl = ctrl, .shift = shift, .alt = alt};
 }
 
 KeyEvent wmKey(Type type, VKey key, bool ctrl = false, bool shift = false, bool alt = false) {
-    KeyEvent e;
-    e.type = type;
-    e.key = key;
-    e.ctrl = ctrl;
-    e.shift = shift;
-    e.alt = alt;
-    return e;
+    return {.type = type, .key = key, .ctrl = ctrl, .shift = shift, .alt = alt};
 }
 
-KeyEvent wmChar(unsigned char c, bool ctrl = false) {
-    KeyEvent e;
-    e.type = Type::Character;
-    e.character = c;
-    e.ctrl = ctrl;
-    return e;
-}
+KeyEvent wmChar(unsigned char c, bool ctrl = false) { return {.type = Type::Character, .character = c, .ctrl = ctrl}; }
 
 KeyEvent wmOther(Type type, KeyEvent::Button button = KeyEvent::Left, int wheel = 0, bool held = false) {
-    KeyEvent e;
-    e.type = type;
-    e.button = button;
-    e.wheelDelta = wheel;
-    e.buttonHeld = held;
-    return e;
+    return {.type = type, .button = button, .wheelDelta = wheel, .buttonHeld = held};
 }
 
 std::string describe(const KeyEvent& e) {
