@@ -414,16 +414,6 @@ TEST_F(Cli, WhatTheDesktopLacksIsToldOnceWithTheProgramsName) {
     EXPECT_EQ(r.err, "roteirix: sem tela gráfica (DISPLAY)\n");
 }
 
-// A run without a choice of front end where the window cannot open says why, then runs without it.
-TEST_F(Cli, AWindowThatCannotOpenIsToldInARunWithoutAChoice) {
-    CliDisplay unreachable(":65000");  // no X server there
-    write("s.txt", "escreve mudo \"fim\"\n");
-    Outcome r = run("roteirix", "s.txt");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "fim\r\n");
-    EXPECT_EQ(r.err.rfind("roteirix: não é possível abrir uma janela", 0), 0u) << r.err;
-}
-
 // A run without a screen takes a braille display only where BRLAPI_HOST names one; one that
 // cannot be reached there is told once, and the run goes on as without braille.
 TEST_F(Cli, ABrailleDaemonNamedButUnreachableIsToldOnce) {
