@@ -10,11 +10,13 @@ oralix_layer(base)
 oralix_layer(frontend base)
 oralix_layer(psola base)
 oralix_layer(platform base FROM platform/win32)
+# ShellExecuteExW (documents and links).
+target_link_libraries(oralix_platform PRIVATE shell32)
 # The platform sources both systems share: they call no operating system (drive_map only the
-# C runtime's getcwd).
+# C runtime's getcwd, program_output its read).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
     key_script midi_output paced_output path_case power_status recorded_input recorder_feed
-    manual_clock shell_open shell_opener stdout_output system_error_text terminal_keys tool_folder)
+    manual_clock program_output shell_open stdout_output system_error_text terminal_keys tool_folder)
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
@@ -83,4 +85,8 @@ if(ORALIX_TESTS)
   set_target_properties(oralix_windows_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                              ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+  # The child the process tests start (beside the test executable, found through its folder).
+  add_executable(oralix_test_child ${CMAKE_SOURCE_DIR}/tests/platform/win32/process_test_child.cpp)
+  target_link_options(oralix_test_child PRIVATE -municode)
+  add_dependencies(oralix_windows_tests oralix_test_child)
 endif()
