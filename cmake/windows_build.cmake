@@ -16,7 +16,7 @@ target_link_libraries(oralix_platform PRIVATE shell32)
 # C runtime's getcwd, program_output its read).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
     key_script midi_output paced_output path_case power_status recorded_input recorder_feed
-    manual_clock program_output shell_open stdout_output system_error_text terminal_keys tool_folder)
+    manual_clock process_launcher program_output shell_open stdout_output system_error_text terminal_keys tool_folder)
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
@@ -72,12 +72,7 @@ if(ORALIX_TESTS)
   # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the
   # JPEG encoder of the test pictures (bitmap_file), and POSIX's mkdtemp for their folders
   # (wave_queue, diphone_synth; temp_home.h has makeTempFolder for every system).
-  # The speech tests that give the speech host folders of the temporary folder (C:\...\Temp) as
-  # settings: the drive map reads such a name as drive C: of the per-user folder until it has
-  # Windows' real drive letters (speech_route also stops with a fault under Wine there, not yet
-  # looked into).
   list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|console/bitmap_file|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
-  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/speech/(failure_report|number_words|speech_route|speech_settings)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main)

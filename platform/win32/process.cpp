@@ -1,5 +1,5 @@
-// Programs started through the process starter, the child's pipes, and the process list of the
-// Toolhelp snapshot.
+// What the process launcher needs of Windows (the search path, process handles, the child's
+// pipes), and the process list of the Toolhelp snapshot.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 
 #include "base/cp1252.h"
 #include "base/name_match.h"
+#include "platform/child_pipes.h"
 #include "platform/file_system.h"
 #include "platform/process_starter.h"
 #include "platform/win32/child_processes.h"
@@ -21,23 +22,6 @@ namespace oralix {
 namespace {
 
 HANDLE osHandle(int fd) { return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
-
-// A pipe whose two ends stay ours (the starter gives the child an inheritable copy of its end),
-// each as a C runtime descriptor.
-bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
-    HANDLE r = nullptr, w = nullptr;
-    if (!CreatePipe(&r, &w, nullptr, 65536)) return false;
-    const int rfd = _open_osfhandle(reinterpret_cast<intptr_t>(r), _O_RDONLY | _O_BINARY);
-    const int wfd = _open_osfhandle(reinterpret_cast<intptr_t>(w), _O_WRONLY | _O_BINARY);
-    if (rfd < 0 || wfd < 0) {
-        if (rfd < 0) CloseHandle(r); else _close(rfd);
-        if (wfd < 0) CloseHandle(w); else _close(wfd);
-        return false;
-    }
-    readEnd.reset(rfd);
-    writeEnd.reset(wfd);
-    return true;
-}
 
 bool hasFolder(std::string_view name) {
     return name.find_first_of("\\/") != std::string_view::npos || (name.size() >= 2 && name[1] == ':');
@@ -57,6 +41,29 @@ std::string inFolder(const std::string& folder, std::string_view name) {
 
 }  // namespace
 
+// Each end a C runtime descriptor; the starter gives the child an inheritable copy of its end.
+bool makeChildPipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+    HANDLE r = nullptr, w = nullptr;
+    if (!CreatePipe(&r, &w, nullptr, 65536)) return false;
+    const int rfd = _open_osfhandle(reinterpret_cast<intptr_t>(r), _O_RDONLY | _O_BINARY);
+    const int wfd = _open_osfhandle(reinterpret_cast<intptr_t>(w), _O_WRONLY | _O_BINARY);
+    if (rfd < 0 || wfd < 0) {
+        if (rfd < 0) CloseHandle(r); else _close(rfd);
+        if (wfd < 0) CloseHandle(w); else _close(wfd);
+        return false;
+    }
+    readEnd.reset(rfd);
+    writeEnd.reset(wfd);
+    return true;
+}
+
+// Our ends are used only when PeekNamedPipe says there is something to read, or to write a line
+// that a full pipe then drops.
+void neverBlock(int fd) {
+    DWORD noWait = PIPE_NOWAIT;
+    SetNamedPipeHandleState(osHandle(fd), &noWait, nullptr, nullptr);
+}
+
 bool processRunning(std::string_view name) {
     if (name.empty()) return false;
     const std::string_view bare = withoutExeSuffix(name);
@@ -75,13 +82,6 @@ bool processRunning(std::string_view name) {
     return found;
 }
 
-ProcessLauncher::ProcessLauncher() : environment_(childEnvironment()), path_(childPathFolders()) {}
-
-ProcessLauncher::~ProcessLauncher() {
-    closeChildPipes();
-    reapEnded();
-}
-
 std::string ProcessLauncher::findOnPath(std::string_view name) const {
     if (name.empty() || hasFolder(name)) return {};
     // Windows' names ignore case by themselves; a name without an extension is tried with the
@@ -95,22 +95,6 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
         }
     }
     return {};
-}
-
-int ProcessLauncher::start(const std::vector<std::string>& argv, const std::string& workingDir, ChildStreams streams) {
-    reapEnded();
-    if (argv.empty()) return -1;
-    ProcessRequest request{argv[0], argv, workingDir, environment_, {}, {}, {}, false};
-    if (streams != ChildStreams::Inherit) {
-        // Not in view: no console window of its own and none of our keys.
-        request.ownSession = true;
-        request.in = request.out = ChildStream::null();
-        if (streams == ChildStreams::Hidden) request.err = ChildStream::null();
-    }
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) return -1;
-    started_.push_back(started.pid);
-    return started.pid;
 }
 
 bool ProcessLauncher::hasEnded(int pid) {
@@ -129,39 +113,6 @@ void ProcessLauncher::reapEnded() {
     }
 }
 
-void ProcessLauncher::closeChildPipes() {
-    childIn_.reset();
-    childOut_.reset();
-    childErr_.reset();
-}
-
-bool ProcessLauncher::startChild(const std::vector<std::string>& argv, const std::string& workingDir) {
-    closeChildPipes();
-    childPid_ = -1;
-    if (argv.empty()) return false;
-    UniqueFd inRead, inWrite, outRead, outWrite, errRead, errWrite;
-    if (!makePipe(inRead, inWrite) || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return false;
-    ProcessRequest request{argv[0],
-                           argv,
-                           workingDir,
-                           environment_,
-                           ChildStream::descriptor(inRead.get()),
-                           ChildStream::descriptor(outWrite.get()),
-                           ChildStream::descriptor(errWrite.get()),
-                           true};
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) return false;
-    childIn_ = std::move(inWrite);
-    childOut_ = std::move(outRead);
-    childErr_ = std::move(errRead);
-    // Writing to a full pipe must not stop us: the line is then dropped.
-    DWORD noWait = PIPE_NOWAIT;
-    SetNamedPipeHandleState(osHandle(childIn_.get()), &noWait, nullptr, nullptr);
-    childPid_ = started.pid;
-    started_.push_back(started.pid);
-    return true;
-}
-
 std::string ProcessLauncher::readPipe(int fd) {
     HANDLE pipe = osHandle(fd);
     if (pipe == INVALID_HANDLE_VALUE) return {};
@@ -177,18 +128,6 @@ std::string ProcessLauncher::readPipe(int fd) {
     if (zero != std::string::npos) buf.resize(zero);
     // A child writing UTF-8 comes across as such; any other text is taken as Windows-1252.
     return cp1252FromEither(buf);
-}
-
-std::string ProcessLauncher::readChildOutput() {
-    std::string text = readPipe(childOut_.get());
-    if (!text.empty()) {
-        text += "\r\n";
-        text += readPipe(childErr_.get());
-    } else {
-        text = readPipe(childErr_.get());
-    }
-    if (!text.empty()) text += "\r\n";
-    return text;
 }
 
 void ProcessLauncher::sendChildLine(std::string_view text) {

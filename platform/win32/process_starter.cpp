@@ -158,15 +158,14 @@ StartedProcess startProcess(const ProcessRequest& request) {
     const ChildStream* streams[3] = {&request.in, &request.out, &request.err};
     const DWORD standard[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     HANDLE childHandles[3] = {nullptr, nullptr, nullptr};
+    // With all three ours, the child shares our console as it is; otherwise it is given all three.
     bool ownStreams = false;
-    for (int i = 0; i < 3; ++i) {
+    for (const ChildStream* s : streams) ownStreams = ownStreams || s->kind != ChildStream::Kind::Inherit;
+    for (int i = 0; i < 3 && ownStreams; ++i) {
         const ChildStream& s = *streams[i];
         if (s.kind == ChildStream::Kind::Inherit) {
             childHandles[i] = inherited.copyOf(GetStdHandle(standard[i]));
-            continue;
-        }
-        ownStreams = true;
-        if (s.kind == ChildStream::Kind::Null) {
+        } else if (s.kind == ChildStream::Kind::Null) {
             childHandles[i] = inherited.nullDevice(i == 0);
         } else {
             const intptr_t os = s.fd < 0 ? -1 : _get_osfhandle(s.fd);
