@@ -36,13 +36,16 @@ protected:
         }
     }
     std::vector<std::string> stderrLines;
+    // The host path the speech library reads for a name in the settings ("/" between the parts
+    // on Linux; on Windows the drive map's name on the real drive).
+    static std::string readPath(const std::string& name) { return DriveMap("", "").settingPath(name); }
 };
 
 TEST_F(SoundFailures, AMissingLettersFolderIsToldOnceAndSaidByTheVoice) {
     letters = (dir / "nenhuma").string();
     FailureNotingVoice voice;
     startKeepingLog("", &voice);
-    const std::string told = "error: the letters folder " + letters + "/ is missing";
+    const std::string told = "error: the letters folder " + readPath(letters + "\\") + " is missing";
     EXPECT_EQ(errors, std::vector<std::string>{told});
     EXPECT_EQ(voice.runs, std::vector<std::string>{"Pasta de letras n\xE3o encontrada "});
     EXPECT_EQ(lines, std::vector<std::string>{"speak: Pasta de letras n\xC3\xA3o encontrada"});
@@ -59,12 +62,12 @@ TEST_F(SoundFailures, UnreadableRecordingsAreToldOnceEach) {
     std::ofstream(letters + "/_hora.wav", std::ios::binary) << pcmWaveHeader(11025, 8, 1, 400) << std::string(100, '\x40');
     startNoting();
     useEveryRecording();
-    const std::string file = "cannot read the sound file " + letters + "/";
+    auto file = [this](const std::string& name) { return "cannot read the sound file " + readPath(letters + "\\" + name); };
     const std::vector<std::string> told = {
-        file + "_65.wav: the file ends inside its RIFF header",
-        file + "_um.wav: 11025 Hz, 16 bits, 1 channels instead of 11025 Hz, 8 bits, mono",
-        file + "_DEL.wav: missing",
-        file + "_hora.wav: the data chunk is cut short",
+        file("_65.wav") + ": the file ends inside its RIFF header",
+        file("_um.wav") + ": 11025 Hz, 16 bits, 1 channels instead of 11025 Hz, 8 bits, mono",
+        file("_DEL.wav") + ": missing",
+        file("_hora.wav") + ": the data chunk is cut short",
     };
     EXPECT_EQ(stderrLines, told);
     ASSERT_EQ(errors.size(), told.size());
