@@ -37,13 +37,16 @@ protected:
         }
     }
     std::vector<std::string> stderrLines;
+    // The host path the speech library reads for a name in the settings ("/" between the parts
+    // on Linux; on Windows the drive map's name on the real drive).
+    static std::string readPath(const std::string& name) { return DriveMap("", "").settingPath(name); }
 };
 
 TEST_F(SoundFailures, AMissingLettersFolderIsToldOnceAndSaidByTheVoice) {
     letters = (dir / "nenhuma").string();
     FailureNotingVoice voice;
     startKeepingLog("", &voice);
-    const std::string told = "error: a pasta de letras " + letters + "/ n\xC3\xA3o existe";
+    const std::string told = "error: a pasta de letras " + readPath(letters + "\\") + " n\xC3\xA3o existe";
     EXPECT_EQ(errors, std::vector<std::string>{told});
     EXPECT_EQ(voice.runs, std::vector<std::string>{"Pasta de letras n\xE3o encontrada "});
     EXPECT_EQ(lines, std::vector<std::string>{"speak: Pasta de letras n\xC3\xA3o encontrada"});
@@ -60,12 +63,12 @@ TEST_F(SoundFailures, UnreadableRecordingsAreToldOnceEach) {
     std::ofstream(letters + "/_hora.wav", std::ios::binary) << pcmWaveHeader(11025, 8, 1, 400) << std::string(100, '\x40');
     startNoting();
     useEveryRecording();
-    const std::string file = "n\xE3o foi poss\xEDvel ler o arquivo de som " + letters + "/";
+    auto file = [this](const std::string& name) { return "n\xE3o foi poss\xEDvel ler o arquivo de som " + utf8ToCp1252(readPath(letters + "\\" + name)); };
     const std::vector<std::string> told = {
-        file + "_65.wav: o arquivo termina dentro do cabe\xE7" "alho RIFF",
-        file + "_um.wav: 11025 Hz, 16 bits, 1 canais em vez de 11025 Hz, 8 bits, mono",
-        file + "_DEL.wav: n\xE3o existe",
-        file + "_hora.wav: o bloco de dados est\xE1 incompleto",
+        file("_65.wav") + ": o arquivo termina dentro do cabe\xE7" "alho RIFF",
+        file("_um.wav") + ": 11025 Hz, 16 bits, 1 canais em vez de 11025 Hz, 8 bits, mono",
+        file("_DEL.wav") + ": n\xE3o existe",
+        file("_hora.wav") + ": o bloco de dados est\xE1 incompleto",
     };
     EXPECT_EQ(stderrLines, told);
     ASSERT_EQ(errors.size(), told.size());
