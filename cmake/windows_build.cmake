@@ -14,10 +14,12 @@ oralix_layer(platform base FROM platform/win32)
 # C runtime's getcwd).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
     key_script midi_output paced_output path_case power_status recorded_input recorder_feed
-    manual_clock shell_open shell_opener stdout_output system_error_text terminal_keys tool_folder)
+    manual_clock shell_open shell_opener stdout_output system_error_text terminal_keys tool_folder wave_decoding)
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+# Sound: waveOut (winmm), Media Foundation's decoders.
+target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
 # The layers above the platform, the same sources as on Linux.
 oralix_layer(console platform base)
 oralix_layer(media console platform base)
@@ -64,7 +66,7 @@ if(ORALIX_TESTS)
   list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${ORALIX_WIN32_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/script_run.cpp
        ${CMAKE_SOURCE_DIR}/tools/natural_voice_sentences.cpp)
   # (path_case is Linux's: its names differ only in case, and a Windows folder holds one of them.)
-  foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles)
+  foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles wave_decoding)
     list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/${test}_test.cpp)
   endforeach()
   # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the

@@ -10,12 +10,14 @@ namespace oralix {
 
 std::string notYetOnWindows(std::string_view what) { return std::string(what) + " ainda n\xE3o existe nesta vers\xE3o para Windows"; }
 
-void sayNotYetOnWindowsOnce(std::string_view what) {
+void sayNotYetOnWindowsOnce(std::string_view what) { sayOnceOnStandardError(notYetOnWindows(what)); }
+
+void sayOnceOnStandardError(std::string_view text) {
     static std::mutex lock;
     static std::set<std::string, std::less<>> said;
     std::lock_guard<std::mutex> hold(lock);
-    if (!said.emplace(what).second) return;
-    std::fprintf(stderr, "%s\n", cp1252ToUtf8(notYetOnWindows(what)).c_str());
+    if (!said.emplace(text).second) return;
+    std::fprintf(stderr, "%s\n", cp1252ToUtf8(text).c_str());
     std::fflush(stderr);
 }
 
