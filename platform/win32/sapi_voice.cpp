@@ -40,7 +40,7 @@ bool forEachVoice(Each each, std::string& error) {
     ComRef<ISpObjectTokenCategory> category;
     ComRef<IEnumSpObjectTokens> tokens;
     ULONG count = 0;
-    HRESULT hr = CoCreateInstance(CLSID_SpObjectTokenCategory, nullptr, CLSCTX_ALL, IID_ISpObjectTokenCategory,
+    HRESULT hr = CoCreateInstance(__uuidof(SpObjectTokenCategory), nullptr, CLSCTX_ALL, __uuidof(ISpObjectTokenCategory),
                                   reinterpret_cast<void**>(category.out()));
     if (SUCCEEDED(hr)) hr = category->SetId(SPCAT_VOICES, FALSE);
     if (SUCCEEDED(hr)) hr = category->EnumTokens(nullptr, nullptr, tokens.out());
@@ -81,7 +81,7 @@ const char* SpeechDispatcher::serviceName() { return "SAPI 5"; }
 std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(std::string& error) {
     auto s = std::make_unique<SapiVoice>();
     s->comOwned = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    HRESULT hr = CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice, reinterpret_cast<void**>(&s->voice));
+    HRESULT hr = CoCreateInstance(__uuidof(SpVoice), nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&s->voice));
     if (FAILED(hr)) {
         error = failedCall("creating the SAPI 5 voice (SpVoice)", hr);
         return nullptr;
@@ -90,6 +90,12 @@ std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(std::string& error) {
     if (!forEachVoice([&](ISpObjectToken*, const std::string&) { return ++voices, false; }, error)) return nullptr;
     if (voices == 0) {
         error = "no SAPI 5 voice is installed";
+        return nullptr;
+    }
+    // A voice that cannot speak (a partial SAPI, such as Wine's) fails here, not on every text.
+    hr = s->voice->Speak(L"", SPF_ASYNC | SPF_PURGEBEFORESPEAK | SPF_IS_NOT_XML, nullptr);
+    if (FAILED(hr)) {
+        error = failedCall("the SAPI 5 voice does not speak: ISpVoice::Speak", hr);
         return nullptr;
     }
     s->spoken = s->voice->SpeakCompleteEvent();

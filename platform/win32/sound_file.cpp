@@ -56,8 +56,7 @@ bool decodeWithMediaFoundation(const std::string& path, DecodedSound& out, std::
     ComRef<IMFSourceReader> reader;
     HRESULT hr = MFCreateSourceReaderFromURL(wideFromUtf8(path).c_str(), nullptr, reader.out());
     if (FAILED(hr)) {
-        error = hr == MF_E_UNSUPPORTED_BYTESTREAM_TYPE ? std::string("no decoder on this system takes this file's format")
-                                                      : failedCall("MFCreateSourceReaderFromURL", hr);
+        error = "no decoder of this system takes the file (" + failedCall("MFCreateSourceReaderFromURL", hr) + ")";
         return false;
     }
     const DWORD stream = static_cast<DWORD>(MF_SOURCE_READER_FIRST_AUDIO_STREAM);
@@ -123,6 +122,10 @@ bool decodeSoundFile(const std::string& path, DecodedSound& out, std::string& er
     std::string bytes;
     if (int e = readFileAtMost(path, kMaxSoundFileBytes, bytes); e != 0) {
         error = e == EFBIG ? std::string("the file is larger than 1 GiB") : systemErrorText(e);
+        return false;
+    }
+    if (bytes.empty()) {
+        error = "the file is empty";
         return false;
     }
     if (looksLikeWave(bytes)) return decodeWaveBytes(bytes, out, error);

@@ -20,8 +20,8 @@ struct DecodingWaveSpec {
     uint16_t code = 1;  // 1 PCM, 3 float, 0xFFFE extensible (sub-format `subCode`)
     uint16_t subCode = 1;
     int channels = 1, rate = 8000, bits = 16;
-    std::string data;
-    std::string before;  // whole chunks between "fmt " and "data"
+    std::string data{};
+    std::string before{};  // whole chunks between "fmt " and "data"
     int64_t declaredData = -1;  // the data chunk's declared length; -1: the data's own
 };
 
@@ -50,17 +50,17 @@ std::string decodingWave(const DecodingWaveSpec& w) {
     return file + body;
 }
 
-std::string le16s(std::initializer_list<int16_t> v) {
+std::string waveLe16s(std::initializer_list<int16_t> v) {
     std::string s;
     for (int16_t x : v) appendLe16(s, static_cast<uint16_t>(x));
     return s;
 }
-std::string le32s(std::initializer_list<uint32_t> v) {
+std::string waveLe32s(std::initializer_list<uint32_t> v) {
     std::string s;
     for (uint32_t x : v) appendLe32(s, x);
     return s;
 }
-std::string floats(std::initializer_list<float> v) {
+std::string waveFloats(std::initializer_list<float> v) {
     std::string s;
     for (float x : v) {
         uint32_t raw;
@@ -69,7 +69,7 @@ std::string floats(std::initializer_list<float> v) {
     }
     return s;
 }
-std::string doubles(std::initializer_list<double> v) {
+std::string waveDoubles(std::initializer_list<double> v) {
     std::string s;
     for (double x : v) {
         uint64_t raw;
@@ -91,16 +91,16 @@ TEST(WaveDecoding, EveryEncodingBecomesSixteenBitSamples) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const DecodingCase cases[] = {
         {"8-bit unsigned", {.bits = 8, .data = std::string("\x00\x80\xFF", 3)}, 1, {-32768, 0, 32512}},
-        {"16-bit stereo", {.channels = 2, .data = le16s({1, -2, 32767, -32768})}, 2, {1, -2, 32767, -32768}},
+        {"16-bit stereo", {.channels = 2, .data = waveLe16s({1, -2, 32767, -32768})}, 2, {1, -2, 32767, -32768}},
         {"24-bit keeps the top 16 bits", {.bits = 24, .data = std::string("\x56\x34\x12\xFF\xFF\xFF\x00\x00\x80", 9)}, 1, {0x1234, -1, -32768}},
-        {"32-bit integer", {.bits = 32, .data = le32s({0x7FFFFFFFu, 0x80000000u, 0x00010000u})}, 1, {32767, -32768, 1}},
-        {"32-bit float, clipped, NaN silent", {.code = 3, .bits = 32, .data = floats({1.0f, -1.0f, 0.5f, 2.0f, -2.0f, nan})}, 1,
+        {"32-bit integer", {.bits = 32, .data = waveLe32s({0x7FFFFFFFu, 0x80000000u, 0x00010000u})}, 1, {32767, -32768, 1}},
+        {"32-bit float, clipped, NaN silent", {.code = 3, .bits = 32, .data = waveFloats({1.0f, -1.0f, 0.5f, 2.0f, -2.0f, nan})}, 1,
          {32767, -32767, 16384, 32767, -32768, 0}},
-        {"64-bit float", {.code = 3, .bits = 64, .data = doubles({0.25, -0.25})}, 1, {8192, -8192}},
-        {"extensible float", {.code = 0xFFFE, .subCode = 3, .channels = 2, .bits = 32, .data = floats({0.0f, 1.0f})}, 2, {0, 32767}},
-        {"extensible PCM", {.code = 0xFFFE, .bits = 16, .data = le16s({7})}, 1, {7}},
-        {"odd chunk and its pad byte passed over", {.data = le16s({5, 6}), .before = std::string("LIST\x03\x00\x00\x00" "abc\x00", 12)}, 1, {5, 6}},
-        {"a trailing part of a frame is dropped", {.channels = 2, .data = le16s({1, 2, 3})}, 2, {1, 2}},
+        {"64-bit float", {.code = 3, .bits = 64, .data = waveDoubles({0.25, -0.25})}, 1, {8192, -8192}},
+        {"extensible float", {.code = 0xFFFE, .subCode = 3, .channels = 2, .bits = 32, .data = waveFloats({0.0f, 1.0f})}, 2, {0, 32767}},
+        {"extensible PCM", {.code = 0xFFFE, .bits = 16, .data = waveLe16s({7})}, 1, {7}},
+        {"odd chunk and its pad byte passed over", {.data = waveLe16s({5, 6}), .before = std::string("LIST\x03\x00\x00\x00" "abc\x00", 12)}, 1, {5, 6}},
+        {"a trailing part of a frame is dropped", {.channels = 2, .data = waveLe16s({1, 2, 3})}, 2, {1, 2}},
         {"empty data", {.data = ""}, 1, {}},
     };
     for (const auto& c : cases) {
@@ -122,7 +122,7 @@ TEST(WaveDecoding, FilesItCannotPlayAreRefusedWithTheReason) {
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"data cut short", decodingWave({.data = le16s({1, 2}), .declaredData = 100}), "ends inside its data chunk (4 of 100 bytes)"},
+        {"data cut short", decodingWave({.data = waveLe16s({1, 2}), .declaredData = 100}), "ends inside its data chunk (4 of 100 bytes)"},
         {"not RIFF", "ID3\x03" + std::string(40, '\0'), "not a RIFF WAVE file"},
         {"compressed", decodingWave({.code = 2, .bits = 4, .data = "ab"}), "not PCM (format 2)"},
         {"16-bit float", decodingWave({.code = 3, .bits = 16, .data = "ab"}), "16-bit floating-point samples"},
@@ -145,7 +145,7 @@ TEST(WaveDecoding, FilesItCannotPlayAreRefusedWithTheReason) {
 TEST(WaveDecoding, TheWaveQueuesReaderStillRefusesFloat) {
     WaveView view;
     std::string reason;
-    EXPECT_FALSE(parseWave(decodingWave({.code = 3, .bits = 32, .data = floats({0.5f})}), view, reason));
+    EXPECT_FALSE(parseWave(decodingWave({.code = 3, .bits = 32, .data = waveFloats({0.5f})}), view, reason));
     EXPECT_EQ(reason, "not PCM (format 3)");
 }
 

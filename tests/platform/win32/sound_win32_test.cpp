@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(Win32SoundFiles, AWaveIsDecodedFromDisk) {
-    std::string data = "\x01\x00\xFF\x7F";
+    std::string data("\x01\x00\xFF\x7F", 4);
     std::string path = write("s\xC3\xA3o.wav", pcmWaveHeader(22050, 16, 1, 4) + data);  // "são.wav"
     DecodedSound out;
     std::string error;

@@ -48,14 +48,14 @@ struct FakeWaveOutPort {
     std::string playing(size_t i) const { return std::string(reinterpret_cast<const char*>(written[i]->samples), written[i]->length); }
 };
 
-const uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+const uint8_t* blockBytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 TEST(WaveBlockQueue, ABlockIsInFlightUntilTheDeviceIsDoneWithIt) {
     FakeWaveOutPort port;
     WaveBlockQueue<FakeWaveOutPort> queue(port);
     std::string first = "abcd", second = "efgh";
-    ASSERT_TRUE(queue.write(bytesOf(first), first.size()));
-    ASSERT_TRUE(queue.write(bytesOf(second), second.size()));
+    ASSERT_TRUE(queue.write(blockBytes(first), first.size()));
+    ASSERT_TRUE(queue.write(blockBytes(second), second.size()));
     first = "xxxx";  // the caller's buffer is its own again once write returns
     EXPECT_EQ(port.playing(0), "abcd");
     EXPECT_EQ(port.playing(1), "efgh");
@@ -77,7 +77,7 @@ TEST(WaveBlockQueue, BlocksDoneOutOfOrderAreFreedAndTheRestCounted) {
     FakeWaveOutPort port;
     WaveBlockQueue<FakeWaveOutPort> queue(port);
     std::string s = "12";
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(queue.write(bytesOf(s), s.size()));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(queue.write(blockBytes(s), s.size()));
     port.written[1]->done = true;
     EXPECT_EQ(queue.inFlight(), 2);
     port.written[0]->done = true;
@@ -91,17 +91,17 @@ TEST(WaveBlockQueue, ARefusedBlockIsNotKept) {
     WaveBlockQueue<FakeWaveOutPort> queue(port);
     std::string s = "abc";
     port.refusePrepare = true;
-    EXPECT_FALSE(queue.write(bytesOf(s), s.size()));
+    EXPECT_FALSE(queue.write(blockBytes(s), s.size()));
     EXPECT_EQ(port.unprepares, 0);
     port.refusePrepare = false;
     port.refuseWrite = true;
-    EXPECT_FALSE(queue.write(bytesOf(s), s.size()));
+    EXPECT_FALSE(queue.write(blockBytes(s), s.size()));
     EXPECT_EQ(port.unprepares, 1);  // prepared, then given back
     EXPECT_EQ(queue.inFlight(), 0);
     EXPECT_EQ(port.misuse, 0);
     // An empty block is over at once and never reaches the device.
     port.refuseWrite = false;
-    EXPECT_TRUE(queue.write(bytesOf(s), 0));
+    EXPECT_TRUE(queue.write(blockBytes(s), 0));
     EXPECT_TRUE(port.written.empty());
     EXPECT_EQ(queue.inFlight(), 0);
 }
@@ -113,8 +113,8 @@ TEST(WaveBlockQueue, ResetSilencesTheDeviceAndFreesEveryBlock) {
         queue.reset();
         EXPECT_EQ(port.resets, 0);  // nothing playing: the device is not called
         std::string s = "abcdef";
-        ASSERT_TRUE(queue.write(bytesOf(s), s.size()));
-        ASSERT_TRUE(queue.write(bytesOf(s), s.size()));
+        ASSERT_TRUE(queue.write(blockBytes(s), s.size()));
+        ASSERT_TRUE(queue.write(blockBytes(s), s.size()));
         queue.reset();
         EXPECT_EQ(port.resets, 1);
         EXPECT_EQ(port.unprepares, 2);
@@ -123,7 +123,7 @@ TEST(WaveBlockQueue, ResetSilencesTheDeviceAndFreesEveryBlock) {
 
         // Blocks still playing when the queue goes (the device closing) are stopped and freed too.
         port.written.clear();
-        ASSERT_TRUE(queue.write(bytesOf(s), s.size()));
+        ASSERT_TRUE(queue.write(blockBytes(s), s.size()));
     }
     EXPECT_EQ(port.resets, 2);
     EXPECT_EQ(port.unprepares, 3);
