@@ -33,3 +33,29 @@ function(oralix_layer name)
     target_link_libraries(oralix_${name} PUBLIC oralix_${layer})
   endforeach()
 endfunction()
+
+# The layers of both systems, bottom up. Each is a library of its folder's sources that links only
+# the layers named after it and sees only their headers, so an include against the map does not
+# compile. The platform layer and the network take their system's own sources from the folders in
+# ORALIX_PLATFORM_FROM and ORALIX_NET_FROM ("FROM;folder", or empty for the layer's own folder).
+macro(oralix_layers)
+  oralix_layer(base)
+  # The Portuguese text front end of the natural voice, over base only.
+  oralix_layer(frontend base)
+  # The synthesis engine behind the front end's calls (input lines, pitch curve), over base only.
+  oralix_layer(psola base)
+  oralix_layer(platform base ${ORALIX_PLATFORM_FROM})
+  oralix_layer(console platform base)
+  oralix_layer(media console platform base)
+  oralix_layer(speech media console platform base)
+  oralix_layer(synth speech media console platform base)
+  oralix_layer(access speech media console platform base)
+  # The speech servers that take whole texts and their selector.
+  oralix_layer(voices speech frontend psola media console platform base)
+  # The network facility: TCP sockets, the TLS stream, the line reader and HTTP downloads.
+  oralix_layer(net platform base ${ORALIX_NET_FROM})
+  oralix_layer(engine net access speech media console platform base)
+  oralix_layer(app engine net access synth voices frontend psola speech media console platform base)
+  # The Windows stand-ins: the registry file and the reg and cmd programs, over the platform only.
+  oralix_layer(winshim platform base)
+endmacro()

@@ -6,10 +6,9 @@
 # Static executables: MinGW's C++ runtime and winpthreads inside, no DLLs to carry beside them.
 add_link_options(-static)
 
-oralix_layer(base)
-oralix_layer(frontend base)
-oralix_layer(psola base)
-oralix_layer(platform base FROM platform/win32)
+set(ORALIX_PLATFORM_FROM FROM platform/win32)
+set(ORALIX_NET_FROM FROM net/win32)
+oralix_layers()
 # The platform sources both systems share: they call no operating system (drive_map only the
 # C runtime's getcwd).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
@@ -20,19 +19,8 @@ target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 # Sound: waveOut (winmm), Media Foundation's decoders.
 target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
-# The layers above the platform, the same sources as on Linux.
-oralix_layer(console platform base)
-oralix_layer(media console platform base)
-oralix_layer(speech media console platform base)
-oralix_layer(synth speech media console platform base)
-oralix_layer(access speech media console platform base)
-oralix_layer(voices speech frontend psola media console platform base)
-# The network: its portable sources, and for now the twin of a machine without a network.
-oralix_layer(net platform base FROM net/win32)
+# The network's portable sources beside the Windows ones.
 target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp)
-oralix_layer(engine net access speech media console platform base)
-oralix_layer(app engine net access synth voices frontend psola speech media console platform base)
-oralix_layer(winshim platform base)
 
 add_executable(roteirix app/roteirix_main.cpp)
 add_executable(timbrix app/timbrix_main.cpp)
@@ -86,3 +74,30 @@ if(ORALIX_TESTS)
   target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                              ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
 endif()
+
+# The Windows zip (cpack -G ZIP, see scripts/build --windows --package): one folder holding the
+# programs, the data's oxhome folder beside them (where the programs look first, see
+# platform/environment.cpp) and the LEIA-ME. Windows keeps no symbolic links in a zip, so the
+# data's links (the lower-case letters' sounds are the capitals') go in as copies of what they
+# name. The system's own reg.exe and cmd.exe serve the scripts there: the stand-ins are not built.
+install(TARGETS roteirix timbrix RUNTIME DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/windows/LEIA-ME.txt DESTINATION .)
+file(GLOB_RECURSE ORALIX_DATA_FILES LIST_DIRECTORIES false RELATIVE ${CMAKE_SOURCE_DIR}/data
+     CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/oxhome/*)
+foreach(file ${ORALIX_DATA_FILES})
+  if(file MATCHES "\\.md$")
+    continue()
+  endif()
+  get_filename_component(folder ${file} DIRECTORY)
+  get_filename_component(name ${file} NAME)
+  get_filename_component(real ${CMAKE_SOURCE_DIR}/data/${file} REALPATH)
+  install(FILES ${real} DESTINATION ${folder} RENAME ${name})
+endforeach()
+
+set(CPACK_PACKAGE_NAME oralix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME oralix-${PROJECT_VERSION}-windows)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR ZIP)
+include(CPack)

@@ -78,7 +78,7 @@ public:
     // Programs started by scripts and the one child whose streams the script drives.
     ProcessLauncher programs;
     // The desktop's windows (JANELA, CAPTURA, HANDLE, ESPERA's title form); tests put a fake here.
-    std::unique_ptr<DesktopWindows> windows = makeX11DesktopWindows();
+    std::unique_ptr<DesktopWindows> windows = makeDesktopWindows();
     // Focus and foreground changes of other programs and their objects (MSAA); AT-SPI starts on
     // its first use. Tests put a monitor over a fake service here.
     std::unique_ptr<AccessibilityMonitor> msaa = makeDesktopAccessibilityMonitor();

@@ -232,6 +232,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<DesktopWindows> makeX11DesktopWindows() { return std::make_unique<X11DesktopWindows>(); }
+std::unique_ptr<DesktopWindows> makeDesktopWindows() { return std::make_unique<X11DesktopWindows>(); }
 
 }  // namespace oralix

@@ -50,7 +50,7 @@ public:
     virtual uint64_t ownWindow() = 0;
 };
 
-// The desktop of the X server named by DISPLAY, opened on first use.
-std::unique_ptr<DesktopWindows> makeX11DesktopWindows();
+// The desktop's windows (on Linux those of the X server named by DISPLAY), opened on first use.
+std::unique_ptr<DesktopWindows> makeDesktopWindows();
 
 }  // namespace oralix

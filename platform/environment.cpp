@@ -37,7 +37,10 @@ bool isFolder(const fs::path& p) {
 
 std::string dataFolderFor(const std::string& programFolder, const std::string& builtIn) {
     const fs::path installed = (pathOf(programFolder) / ".." / "share" / "oralix").lexically_normal();
-    if (isFolder(installed) || builtIn.empty() || !isFolder(pathOf(builtIn))) return textOf(installed);
+    if (isFolder(installed)) return textOf(installed);
+    // An unpacked Windows zip: the data's oxhome folder beside the programs.
+    if (isFolder(pathOf(programFolder) / "oxhome")) return programFolder;
+    if (builtIn.empty() || !isFolder(pathOf(builtIn))) return textOf(installed);
     return builtIn;
 }
 

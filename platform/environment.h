@@ -29,9 +29,10 @@ struct Environment {
 };
 
 // The data folder when ORALIX_DATA does not name one. An installed program finds it relative to
-// its own folder: share/oralix beside its bin/ folder (`programFolder`/../share/oralix). A
-// program run from the build tree has none there and reads the source tree's data/ it was built
-// from (`builtIn`, empty when the build named none) while that exists; when neither exists, the
+// its own folder: share/oralix beside its bin/ folder (`programFolder`/../share/oralix), or,
+// unpacked from the Windows zip, the program's folder itself when oxhome is there. A program
+// run from the build tree has neither and reads the source tree's data/ it was built from
+// (`builtIn`, empty when the build named none) while that exists; when none exists, the
 // installation's place, so that what is missing is reported where it belongs.
 std::string dataFolderFor(const std::string& programFolder, const std::string& builtIn);
 

@@ -41,7 +41,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<DesktopWindows> makeX11DesktopWindows() { return std::make_unique<MissingDesktopWindows>(); }
+std::unique_ptr<DesktopWindows> makeDesktopWindows() { return std::make_unique<MissingDesktopWindows>(); }
 
 std::unique_ptr<InputSynth> makeDesktopInput() { return std::make_unique<MissingInput>(); }
 

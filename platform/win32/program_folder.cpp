@@ -1,15 +1,16 @@
-// The folder of this executable on Windows, in UTF-8 with the system's backslashes.
+// The path and folder of this executable on Windows, in UTF-8 with the system's backslashes.
 #include "platform/program_folder.h"
 
 #include <windows.h>
 
 #include <string>
 
+#include "platform/win32/executable_path.h"
 #include "platform/win32/wide_text.h"
 
 namespace oralix {
 
-std::string programFolder() {
+std::wstring executablePath() {
     // Paths may be longer than MAX_PATH: the buffer grows until the whole name fits (Windows
     // truncates and returns the buffer's size when it does not).
     std::wstring path(MAX_PATH, L'\0');
@@ -18,11 +19,15 @@ std::string programFolder() {
         if (n == 0) return {};
         if (n < path.size()) {
             path.resize(n);
-            break;
+            return path;
         }
         if (path.size() >= 32768) return {};
         path.resize(path.size() * 2);
     }
+}
+
+std::string programFolder() {
+    const std::wstring path = executablePath();
     const size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos) return {};
     // The root keeps its separator ("C:\"), as "/" does on Linux.

@@ -163,7 +163,7 @@ TEST(DesktopWindowsWithoutDisplay, AnswersNoWindowAndSaysWhy) {
     std::string windowId = getenv("WINDOWID") ? getenv("WINDOWID") : "";
     unsetenv("DISPLAY");
     unsetenv("WINDOWID");
-    auto desk = makeX11DesktopWindows();
+    auto desk = makeDesktopWindows();
     EXPECT_FALSE(desk->available());
     EXPECT_TRUE(desk->topLevel().empty());
     EXPECT_FALSE(desk->foregroundTitle().has_value());

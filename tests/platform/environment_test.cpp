@@ -73,12 +73,15 @@ TEST(PosixEnvironment, DataFolderIsBesideTheInstalledProgramElseTheBuiltInOne) {
         const char* what;
         bool installed;
         bool builtIn;
+        bool beside;  // oxhome in the program's own folder, as an unpacked Windows zip has it
         const char* chosen;
     };
     const Case cases[] = {
-        {"an installation uses its own data", true, true, "prefix/share/oralix"},
-        {"the build tree uses the source tree's data", false, true, "source/data"},
-        {"with neither, the installed place is named", false, false, "prefix/share/oralix"},
+        {"an installation uses its own data", true, true, false, "prefix/share/oralix"},
+        {"the build tree uses the source tree's data", false, true, false, "source/data"},
+        {"with neither, the installed place is named", false, false, false, "prefix/share/oralix"},
+        {"an unpacked zip uses the data beside its programs", false, true, true, "prefix/bin"},
+        {"an installation wins over a stray oxhome beside the program", true, true, true, "prefix/share/oralix"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,6 +90,7 @@ TEST(PosixEnvironment, DataFolderIsBesideTheInstalledProgramElseTheBuiltInOne) {
         std::filesystem::create_directories(dir / "prefix" / "bin");
         if (c.installed) std::filesystem::create_directories(dir / "prefix" / "share" / "oralix");
         if (c.builtIn) std::filesystem::create_directories(dir / "source" / "data");
+        if (c.beside) std::filesystem::create_directories(dir / "prefix" / "bin" / "oxhome");
         EXPECT_EQ(oralix::dataFolderFor((dir / "prefix" / "bin").string(), (dir / "source" / "data").string()),
                   (dir / c.chosen).string());
     }
