@@ -60,22 +60,14 @@ std::string waveLe32s(std::initializer_list<uint32_t> v) {
     for (uint32_t x : v) appendLe32(s, x);
     return s;
 }
-std::string waveFloats(std::initializer_list<float> v) {
+// IEEE samples of float (32 bits) or double (64 bits), little-endian.
+template <class Real>
+std::string waveReals(std::initializer_list<Real> v) {
     std::string s;
-    for (float x : v) {
-        uint32_t raw;
-        std::memcpy(&raw, &x, sizeof raw);
-        appendLe32(s, raw);
-    }
-    return s;
-}
-std::string waveDoubles(std::initializer_list<double> v) {
-    std::string s;
-    for (double x : v) {
-        uint64_t raw;
-        std::memcpy(&raw, &x, sizeof raw);
-        appendLe32(s, static_cast<uint32_t>(raw));
-        appendLe32(s, static_cast<uint32_t>(raw >> 32));
+    for (Real x : v) {
+        char bytes[sizeof x];
+        std::memcpy(bytes, &x, sizeof x);  // the host is little-endian, as WAV is
+        s.append(bytes, sizeof x);
     }
     return s;
 }
@@ -94,10 +86,10 @@ TEST(WaveDecoding, EveryEncodingBecomesSixteenBitSamples) {
         {"16-bit stereo", {.channels = 2, .data = waveLe16s({1, -2, 32767, -32768})}, 2, {1, -2, 32767, -32768}},
         {"24-bit keeps the top 16 bits", {.bits = 24, .data = std::string("\x56\x34\x12\xFF\xFF\xFF\x00\x00\x80", 9)}, 1, {0x1234, -1, -32768}},
         {"32-bit integer", {.bits = 32, .data = waveLe32s({0x7FFFFFFFu, 0x80000000u, 0x00010000u})}, 1, {32767, -32768, 1}},
-        {"32-bit float, clipped, NaN silent", {.code = 3, .bits = 32, .data = waveFloats({1.0f, -1.0f, 0.5f, 2.0f, -2.0f, nan})}, 1,
+        {"32-bit float, clipped, NaN silent", {.code = 3, .bits = 32, .data = waveReals<float>({1.0f, -1.0f, 0.5f, 2.0f, -2.0f, nan})}, 1,
          {32767, -32767, 16384, 32767, -32768, 0}},
-        {"64-bit float", {.code = 3, .bits = 64, .data = waveDoubles({0.25, -0.25})}, 1, {8192, -8192}},
-        {"extensible float", {.code = 0xFFFE, .subCode = 3, .channels = 2, .bits = 32, .data = waveFloats({0.0f, 1.0f})}, 2, {0, 32767}},
+        {"64-bit float", {.code = 3, .bits = 64, .data = waveReals<double>({0.25, -0.25})}, 1, {8192, -8192}},
+        {"extensible float", {.code = 0xFFFE, .subCode = 3, .channels = 2, .bits = 32, .data = waveReals<float>({0.0f, 1.0f})}, 2, {0, 32767}},
         {"extensible PCM", {.code = 0xFFFE, .bits = 16, .data = waveLe16s({7})}, 1, {7}},
         {"odd chunk and its pad byte passed over", {.data = waveLe16s({5, 6}), .before = std::string("LIST\x03\x00\x00\x00" "abc\x00", 12)}, 1, {5, 6}},
         {"a trailing part of a frame is dropped", {.channels = 2, .data = waveLe16s({1, 2, 3})}, 2, {1, 2}},
@@ -145,7 +137,7 @@ TEST(WaveDecoding, FilesItCannotPlayAreRefusedWithTheReason) {
 TEST(WaveDecoding, TheWaveQueuesReaderStillRefusesFloat) {
     WaveView view;
     std::string reason;
-    EXPECT_FALSE(parseWave(decodingWave({.code = 3, .bits = 32, .data = waveFloats({0.5f})}), view, reason));
+    EXPECT_FALSE(parseWave(decodingWave({.code = 3, .bits = 32, .data = waveReals<float>({0.5f})}), view, reason));
     EXPECT_EQ(reason, "not PCM (format 3)");
 }
 
