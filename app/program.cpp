@@ -143,6 +143,9 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
             complain(programName, error);
             return kExitUsage;
         }
+        // Without a choice the run goes on in the terminal or headless, but says why it has no
+        // window (on Windows a desktop is always there, so this is never the normal case).
+        if (!window) complain(programName, error);
     }
     if (!window && (options.frontEnd == FrontEnd::Terminal || (automatic && standardStreamsAreTerminals()))) {
         term = TerminalFrontEnd::open(error);

@@ -37,6 +37,7 @@ inline char upperChar(char c) {
     return c;
 }
 inline char asciiUpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char asciiLowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 // True when upperCase(s) == s.
 inline bool isUpperCase(std::string_view s) {
     for (char c : s)

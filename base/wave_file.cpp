@@ -31,23 +31,23 @@ bool takeFormat(const char* f, size_t size, WaveSamples accepted, WaveLayout& ou
     uint16_t code = readLe16(f);
     if (code == kFormatExtensible) {
         if (size < kExtensibleFormatSize) {
-            reason = "extensible format chunk of " + decimal(static_cast<int64_t>(size)) + " bytes is too short";
+            reason = "bloco de formato extens\xEDvel de " + decimal(static_cast<int64_t>(size)) + " bytes: curto demais";
             return false;
         }
         code = readLe16(f + 24);
         if (std::memcmp(f + 26, kSubFormatTail, sizeof kSubFormatTail) != 0) {
-            reason = "extensible format with an unknown sub-format";
+            reason = "formato extens\xEDvel com um subformato desconhecido";
             return false;
         }
     }
     bool floating = code == kFormatFloat && accepted == WaveSamples::PcmOrFloat;
     if (code != kFormatPcm && !floating) {
-        reason = "not PCM (format " + decimal(code) + ")";
+        reason = "n\xE3o \xE9 PCM (formato " + decimal(code) + ")";
         return false;
     }
     int64_t channels = readLe16(f + 2), rate = readLe32(f + 4), bits = readLe16(f + 14);
     if (floating && bits != 32 && bits != 64) {
-        reason = decimal(bits) + "-bit floating-point samples (32 or 64 are read)";
+        reason = "amostras de ponto flutuante de " + decimal(bits) + " bits (s\xE3o lidas as de 32 ou 64)";
         return false;
     }
     reason = waveFormatProblem(rate, channels, floating ? 32 : bits);
@@ -84,10 +84,10 @@ private:
 
 std::string waveFormatProblem(int64_t rate, int64_t channels, int64_t bits) {
     if (rate < kMinWaveRate || rate > kMaxWaveRate)
-        return "sample rate " + decimal(rate) + " out of range (" + decimal(kMinWaveRate) + "-" + decimal(kMaxWaveRate) + ")";
+        return "taxa de amostragem " + decimal(rate) + " fora dos limites (" + decimal(kMinWaveRate) + "-" + decimal(kMaxWaveRate) + ")";
     if (channels < 1 || channels > kMaxWaveChannels)
-        return decimal(channels) + " channels out of range (1-" + decimal(kMaxWaveChannels) + ")";
-    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return decimal(bits) + " bits per sample (8, 16, 24 or 32 are played)";
+        return decimal(channels) + " canais: fora dos limites (1-" + decimal(kMaxWaveChannels) + ")";
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return decimal(bits) + " bits por amostra (s\xE3o tocados 8, 16, 24 ou 32)";
     return "";
 }
 
@@ -95,11 +95,11 @@ bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason, Wa
     char head[12];
     size_t got = in.read(head, sizeof head);
     if (got >= 4 && (!tagIs(head, "RIFF") || (got == sizeof head && !tagIs(head + 8, "WAVE")))) {
-        reason = "not a RIFF WAVE file";
+        reason = "n\xE3o \xE9 um arquivo RIFF WAVE";
         return false;
     }
     if (got < sizeof head) {
-        reason = "the file ends inside its RIFF header";
+        reason = "o arquivo termina dentro do cabe\xE7" "alho RIFF";
         return false;
     }
     uint64_t at = sizeof head;
@@ -108,18 +108,18 @@ bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason, Wa
         char chunk[8];
         got = in.read(chunk, sizeof chunk);
         if (got == 0) {
-            reason = haveFormat ? "no data chunk" : "no format chunk";
+            reason = haveFormat ? "sem bloco de dados" : "sem bloco de formato";
             return false;
         }
         if (got < sizeof chunk) {
-            reason = "the file ends inside a chunk header";
+            reason = "o arquivo termina dentro do cabe\xE7" "alho de um bloco";
             return false;
         }
         at += sizeof chunk;
         uint32_t size = readLe32(chunk + 4);
         if (tagIs(chunk, "DATA")) {
             if (!haveFormat) {
-                reason = "the data chunk comes before the format chunk";
+                reason = "o bloco de dados vem antes do bloco de formato";
                 return false;
             }
             out.dataOffset = at;
@@ -129,13 +129,13 @@ bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason, Wa
         uint64_t skip = size + (size & 1u);  // a chunk of odd size is followed by a pad byte
         if (tagIs(chunk, "FMT ") && !haveFormat) {
             if (size < kPlainFormatSize) {
-                reason = "format chunk of " + decimal(static_cast<int64_t>(size)) + " bytes is too short";
+                reason = "bloco de formato de " + decimal(static_cast<int64_t>(size)) + " bytes: curto demais";
                 return false;
             }
             char format[kExtensibleFormatSize];
             size_t wanted = std::min<size_t>(size, sizeof format);
             if (in.read(format, wanted) != wanted) {
-                reason = "the file ends inside its format chunk";
+                reason = "o arquivo termina dentro do bloco de formato";
                 return false;
             }
             if (!takeFormat(format, wanted, accepted, out, reason)) return false;
@@ -144,7 +144,7 @@ bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason, Wa
             skip -= wanted;
         }
         if (!in.skip(skip)) {
-            reason = "the file ends inside a chunk before the data";
+            reason = "o arquivo termina dentro de um bloco antes dos dados";
             return false;
         }
         at += skip;
@@ -164,7 +164,7 @@ bool parseSpeechRecording(std::string_view bytes, WaveView& out, std::string& re
     if (!parseWave(bytes, out, reason)) return false;
     const WaveLayout& f = out.layout;
     if (f.rate != kSpeechRate || f.bits != 8 || f.channels != 1) {
-        reason = decimal(f.rate) + " Hz, " + decimal(f.bits) + " bits, " + decimal(f.channels) + " channels instead of 11025 Hz, 8 bits, mono";
+        reason = decimal(f.rate) + " Hz, " + decimal(f.bits) + " bits, " + decimal(f.channels) + " canais em vez de 11025 Hz, 8 bits, mono";
         return false;
     }
     return true;

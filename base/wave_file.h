@@ -5,8 +5,9 @@
 // The reader takes format chunks of any size (16, 18, 40 bytes...), the extensible format
 // when its sub-format is PCM, chunks of odd size with their pad byte, and skips every chunk
 // other than "fmt " and "data" (LIST, fact, JUNK...) before the data. Chunk names are compared
-// without regard to case. A file it cannot take is refused with a reason in plain words;
-// formats out of range are refused so that no caller's arithmetic on them can overflow.
+// without regard to case. A file it cannot take is refused with a reason in plain Portuguese
+// words (Windows-1252); formats out of range are refused so that no caller's arithmetic on them
+// can overflow.
 #pragma once
 
 #include <cstddef>
@@ -59,6 +60,8 @@ struct WaveView {
     bool complete = true;
 };
 bool parseWave(std::string_view bytes, WaveView& out, std::string& reason, WaveSamples accepted = WaveSamples::Pcm);
+// The reason given for a wave whose data chunk is cut short, once its samples are played.
+constexpr const char* kWaveDataCutShort = "o bloco de dados est\xE1 incompleto";
 
 // The format of the recorded letters and words and of the synthesizer's units.
 constexpr int kSpeechRate = 11025;

@@ -29,6 +29,12 @@ function(oralix_layer name)
   list(FILTER sources EXCLUDE REGEX ".*_main\\.cpp$")
   add_library(oralix_${name} STATIC ${sources})
   target_include_directories(oralix_${name} PRIVATE ${view})
+  # A few large units per layer: most of a build goes to parsing the same headers again. The
+  # platform and network layers stay one unit per file: the system headers they include (X11,
+  # windows.h, winsock2.h) bring macros and names that must not reach the other sources of a unit.
+  if(ORALIX_UNITY AND NOT name MATCHES "^(platform|net)$")
+    set_target_properties(oralix_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   foreach(layer ${below})
     target_link_libraries(oralix_${name} PUBLIC oralix_${layer})
   endforeach()

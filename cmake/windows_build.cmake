@@ -9,11 +9,13 @@ add_link_options(-static)
 set(ORALIX_PLATFORM_FROM FROM platform/win32)
 set(ORALIX_NET_FROM FROM net/win32)
 oralix_layers()
+# ShellExecuteExW (documents and links).
+target_link_libraries(oralix_platform PRIVATE shell32)
 # The platform sources both systems share: they call no operating system (drive_map only the
-# C runtime's getcwd).
+# C runtime's getcwd, program_output its read).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
     key_script midi_output paced_output path_case power_status recorded_input recorder_feed
-    manual_clock shell_open shell_opener stdout_output system_error_text terminal_keys tool_folder wave_decoding)
+    manual_clock process_launcher program_output shell_open stdout_output system_error_text terminal_keys tool_folder wave_decoding)
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
@@ -60,12 +62,7 @@ if(ORALIX_TESTS)
   # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the
   # JPEG encoder of the test pictures (bitmap_file), and POSIX's mkdtemp for their folders
   # (wave_queue, diphone_synth; temp_home.h has makeTempFolder for every system).
-  # The speech tests that give the speech host folders of the temporary folder (C:\...\Temp) as
-  # settings: the drive map reads such a name as drive C: of the per-user folder until it has
-  # Windows' real drive letters (speech_route also stops with a fault under Wine there, not yet
-  # looked into).
   list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|console/bitmap_file|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
-  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/speech/(failure_report|number_words|speech_route|speech_settings)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main)
@@ -73,6 +70,10 @@ if(ORALIX_TESTS)
   set_target_properties(oralix_windows_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                              ORALIX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}/tests")
+  # The child the process tests start (beside the test executable, found through its folder).
+  add_executable(oralix_test_child ${CMAKE_SOURCE_DIR}/tests/platform/win32/process_test_child.cpp)
+  target_link_options(oralix_test_child PRIVATE -municode)
+  add_dependencies(oralix_windows_tests oralix_test_child)
 endif()
 
 # The Windows zip (cpack -G ZIP, see scripts/build --windows --package): one folder holding the

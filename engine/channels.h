@@ -14,6 +14,9 @@ struct NetReader;
 // The reason a command gives when its channel operand is missing or is not #0-#9.
 inline constexpr std::string_view kChannelMissing = "falta o canal, de #0 a #9";
 
+// What the channel commands say on the console when their channel is bad or not open.
+inline constexpr std::string_view kFileError = "Erro no processamento de arquivo";
+
 // The reason a command gives for a channel (0-9) with nothing open on it.
 inline std::string channelNotOpen(int channel) {
     return "nenhum arquivo aberto no canal #" + std::string(1, static_cast<char>('0' + channel));

@@ -12,7 +12,6 @@ namespace oralix {
 
 namespace {
 
-constexpr std::string_view kFileError = "Erro no processamento de arquivo";
 constexpr size_t kPlainLineCapacity = 257;  // 255 characters and the line break
 constexpr int kEditedFieldMaximum = 1024;
 constexpr int kChannelLineLimitSeconds = 30;  // how long LE #n waits for a line from a connection

@@ -8,10 +8,6 @@
 
 namespace oralix {
 
-namespace {
-constexpr std::string_view kFileError = "Erro no processamento de arquivo";
-}
-
 bool cmdEscreve(System& sys, std::string_view rest, int) {
     Interpreter& in = sys.interp;
     in.run.statusCode = 0;

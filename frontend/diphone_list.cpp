@@ -13,14 +13,12 @@ namespace {
 // Phone names are made of letters, "2", "@" and "_".
 bool isPhoneChar(char c) { return isAsciiLetter(c) || c == '2' || c == '@' || c == '_'; }
 
-char lowerChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 std::string diphoneKey(std::string_view first, std::string_view second) {
     std::string key;
     key.reserve(first.size() + second.size() + 1);
-    for (char c : first) key += lowerChar(c);
+    for (char c : first) key += asciiLowerChar(c);
     key += '-';
-    for (char c : second) key += lowerChar(c);
+    for (char c : second) key += asciiLowerChar(c);
     return key;
 }
 

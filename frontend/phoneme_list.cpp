@@ -11,12 +11,11 @@ namespace oralix::frontend {
 
 namespace {
 
-constexpr std::string_view kSyllableMark = "\xA8";  // the "¨" a rule writes before a syllable's start
-constexpr size_t kCodedPrefix = 4;                  // "555|"
+constexpr size_t kCodedPrefix = 4;  // "555|"
 
 // The phoneme name of a line, without its stress and syllable marks.
 std::string_view phonemeName(std::string_view line) {
-    while (!line.empty() && (line.front() == '>' || line.front() == kSyllableMark.front())) line.remove_prefix(1);
+    while (!line.empty() && (line.front() == kStressMark || line.front() == kSyllableMark)) line.remove_prefix(1);
     return line;
 }
 
@@ -56,7 +55,7 @@ std::vector<std::string> translateWord(std::string_view word, int stress, const 
         }
         for (char c : rule->phonemes) {
             if (!marked && static_cast<int>(p) + 1 >= stress) {
-                current += '>';
+                current += kStressMark;
                 marked = true;
             }
             if (c == '&') lines.push_back(std::exchange(current, {}));

@@ -11,6 +11,10 @@
 
 namespace oralix::frontend {
 
+// The marks a phoneme line may begin with: its stress, and the start of a syllable ("¨").
+inline constexpr char kStressMark = '>';
+inline constexpr char kSyllableMark = '\xA8';
+
 // The words never stressed: every word of at most two characters, and POR DAS DOS COM NÃO SIM.
 bool isFunctionWord(std::string_view upperWord);
 

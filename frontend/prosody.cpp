@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "frontend/phoneme_list.h"
 
 namespace oralix::frontend {
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int kPlainFactor = 100;
 constexpr int kStressFactor = 145;
-constexpr char kStressMark = '>';
-constexpr char kSyllableMark = '\xA8';  // ¨
 constexpr double kMinDurationFactor = 0.1;
 // Products such as 100 x 145 x 0.6 land a hair below the whole number in binary.
 constexpr double kRoundingSlack = 1e-6;

@@ -9,7 +9,7 @@ namespace oralix::frontend {
 
 namespace {
 
-char lowerChar(char c) {
+char lowerLatin1(char c) {
     auto u = static_cast<unsigned char>(c);
     if ((u >= 'A' && u <= 'Z') || (u >= 0xC0 && u <= 0xDE && u != 0xD7)) return static_cast<char>(u + 32);
     return c;
@@ -46,7 +46,7 @@ int wordStress(std::string_view word) {
     w.reserve(word.size());
     bool stressVowel = false;
     for (char c : word) {
-        w += lowerChar(c);
+        w += lowerLatin1(c);
         stressVowel = stressVowel || isStressVowel(w.back());
     }
     const int n = static_cast<int>(w.size());

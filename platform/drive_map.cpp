@@ -11,6 +11,7 @@
 #include "base/name_match.h"
 #include "base/text.h"
 #include "platform/file_system.h"
+#include "platform/host_environment.h"
 #include "platform/path_case.h"
 
 namespace oralix {
@@ -28,8 +29,27 @@ int driveIndex(char letter) {
 bool hasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':' && driveIndex(name[0]) >= 0; }
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
+// A drive's root on a host with drive letters ("C:/"): its separator stays, since "C:" alone
+// is the working directory of that drive.
+bool isDriveRoot(std::string_view path) { return path.size() == 3 && hasDrive(path) && path[2] == '/'; }
+
 std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    while (path.size() > 1 && path.back() == '/' && !isDriveRoot(path)) path.pop_back();
+    return path;
+}
+
+// True when `path` begins with `folder`, a drive letter in either case.
+bool beginsWith(const std::string& path, const std::string& folder) {
+    if (path.compare(0, folder.size(), folder) == 0) return true;
+    return hasDrive(folder) && hasDrive(path) && driveIndex(path[0]) == driveIndex(folder[0]) &&
+           path.compare(1, folder.size() - 1, folder, 1) == 0;
+}
+
+// The host's own path with "/" between its parts (Windows gives "\", and takes either).
+std::string withSlashes(std::string path) {
+    if (hostHasDriveLetters())
+        for (char& c : path)
+            if (c == '\\') c = '/';
     return path;
 }
 
@@ -85,23 +105,32 @@ std::string resolve(const std::string& anchor, const std::vector<std::string>& p
 
 std::string absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
+    if (hostHasDriveLetters() && path.size() >= 3 && hasDrive(path) && isSeparator(path[2])) return path;
     char buf[PATH_MAX];
     if (!getcwd(buf, sizeof buf)) return path;
-    return join(buf, path);
+    return join(withSlashes(buf), path);
 }
 
 }  // namespace
 
 DriveMap::DriveMap(std::string driveC, std::string dataFolder) : dataFolder_(std::move(dataFolder)) {
-    drives_[kDriveC] = withoutTrailingSlash(std::move(driveC));
+    if (hostHasDriveLetters()) {
+        // Every letter is the host's own drive, C: included, whatever folder was named for it.
+        std::string root = "A:/";
+        for (auto& drive : drives_) {
+            drive = root;
+            ++root[0];
+        }
+    } else {
+        drives_[kDriveC] = withoutTrailingSlash(std::move(driveC));
+    }
     char buf[PATH_MAX];
-    if (getcwd(buf, sizeof buf)) workingDir_ = buf;
-    else workingDir_ = "/";
+    workingDir_ = withSlashes(getcwd(buf, sizeof buf) ? buf : "/");
 }
 
 void DriveMap::setDrive(char letter, std::string hostFolder) {
     int i = driveIndex(letter);
-    if (i >= 0) drives_[static_cast<size_t>(i)] = hostFolder.empty() ? std::string() : withoutTrailingSlash(std::move(hostFolder));
+    if (i >= 0) drives_[static_cast<size_t>(i)] = hostFolder.empty() ? std::string() : withoutTrailingSlash(withSlashes(std::move(hostFolder)));
 }
 
 const std::string& DriveMap::driveFolder(char letter) const {
@@ -114,8 +143,8 @@ int DriveMap::workingDrive() const {
     int best = -1;
     for (size_t i = 0; i < drives_.size(); ++i) {
         const std::string& d = drives_[i];
-        if (d.empty() || workingDir_.compare(0, d.size(), d) != 0) continue;
-        if (workingDir_.size() > d.size() && workingDir_[d.size()] != '/' && d != "/") continue;
+        if (d.empty() || !beginsWith(workingDir_, d)) continue;
+        if (workingDir_.size() > d.size() && workingDir_[d.size()] != '/' && d.back() != '/') continue;
         if (best < 0 || d.size() > drives_[static_cast<size_t>(best)].size()) best = static_cast<int>(i);
     }
     return best;
@@ -125,6 +154,16 @@ void DriveMap::prepareDrive(int drive) const {
     if (drive != kDriveC || driveCPrepared_) return;
     driveCPrepared_ = true;
     const std::string& root = drives_[kDriveC];
+    if (hostHasDriveLetters()) {
+        // The real drive C: nothing is made on it. Where it has no C:\oxhome\som (or aureatts)
+        // of its own, the installation's is seen there.
+        if (dataFolder_.empty()) return;
+        for (const char* folder : {"som", "aureatts"}) {
+            std::string installed = absolute(withSlashes(dataFolder_) + "/oxhome/" + folder);
+            if (isDirectory(installed) && !pathExists(resolve(root, {"oxhome", folder}))) dataMounts_.emplace_back(folder, installed);
+        }
+        return;
+    }
     if (createFolders(root) != 0) return;
     // The installation's recorded sounds and the natural voice's files appear as C:\oxhome\som
     // and C:\oxhome\aureatts, read-only and shared; what the user writes elsewhere in C: stays
@@ -206,7 +245,9 @@ std::string DriveMap::workingDir() const {
     if (drive < 0) return utf8ToCp1252(workingDir_);
     std::string out(1, static_cast<char>('A' + drive));
     out += ':';
-    std::string rest = utf8ToCp1252(std::string_view(workingDir_).substr(drives_[static_cast<size_t>(drive)].size()));
+    // A drive's root ("C:/") ends with the separator that the rest begins with elsewhere.
+    const std::string& root = drives_[static_cast<size_t>(drive)];
+    std::string rest = utf8ToCp1252(std::string_view(workingDir_).substr(root.size() - (root.back() == '/' ? 1 : 0)));
     for (char& c : rest)
         if (c == '/') c = '\\';
     out += rest.empty() ? "\\" : rest;

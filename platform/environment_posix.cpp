@@ -18,6 +18,8 @@ std::string hostNumericLocale() {
     return "C";
 }
 
+bool hostHasDriveLetters() { return false; }
+
 std::string Environment::legacySettingsFile() const {
     size_t slash = programFolder.rfind('/');
     std::string root = slash == std::string::npos || slash == 0 ? "" : programFolder.substr(0, slash);

@@ -14,5 +14,8 @@ std::optional<std::string> nonEmptyEnvironmentValue(const char* name);
 std::string hostSettingsFolder();
 // The name of the locale that decides numbers, "C" when there is none.
 std::string hostNumericLocale();
+// True where the host's own paths begin with drive letters (Windows): a script's C: is then the
+// real drive C:.
+bool hostHasDriveLetters();
 
 }  // namespace oralix

@@ -1,4 +1,5 @@
-// Programs started through the process starter, the child's pipes, and the process list of /proc.
+// What the process launcher needs of Linux (the search path, waiting, the child's pipes), and the
+// process list of /proc.
 #include "platform/process.h"
 
 #include <dirent.h>
@@ -15,6 +16,7 @@
 
 #include "base/cp1252.h"
 #include "base/name_match.h"
+#include "platform/child_pipes.h"
 #include "platform/file_system.h"
 #include "platform/path_case.h"
 #include "platform/process_starter.h"
@@ -65,11 +67,6 @@ bool isZombie(const std::string& procDir) {
     return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
 }
 
-void setNonBlocking(int fd) {
-    int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-}
-
 }  // namespace
 
 bool processRunning(std::string_view name) {
@@ -95,13 +92,6 @@ bool processRunning(std::string_view name) {
     return found;
 }
 
-ProcessLauncher::ProcessLauncher() : environment_(childEnvironment()), path_(childPathFolders()) {}
-
-ProcessLauncher::~ProcessLauncher() {
-    closeChildPipes();
-    reapEnded();
-}
-
 std::string ProcessLauncher::findOnPath(std::string_view name) const {
     if (name.empty() || name.find('/') != std::string_view::npos) return {};
     std::string_view bare = withoutExeSuffix(name);
@@ -117,22 +107,6 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
         if (bare == name) break;
     }
     return {};
-}
-
-int ProcessLauncher::start(const std::vector<std::string>& argv, const std::string& workingDir, ChildStreams streams) {
-    reapEnded();
-    if (argv.empty()) return -1;
-    ProcessRequest request{argv[0], argv, workingDir, environment_, {}, {}, {}, false};
-    if (streams != ChildStreams::Inherit) {
-        // Not in view: a session of its own, so no key of the terminal reaches it.
-        request.ownSession = true;
-        request.in = request.out = ChildStream::null();
-        if (streams == ChildStreams::Hidden) request.err = ChildStream::null();
-    }
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) return -1;
-    started_.push_back(started.pid);
-    return started.pid;
 }
 
 bool ProcessLauncher::hasEnded(int pid) {
@@ -158,16 +132,8 @@ void ProcessLauncher::reapEnded() {
     }
 }
 
-void ProcessLauncher::closeChildPipes() {
-    childIn_.reset();
-    childOut_.reset();
-    childErr_.reset();
-}
-
-namespace {
-
 // A pipe whose two ends close on exec (the child gets its end through the starter).
-bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
+bool makeChildPipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return false;
     readEnd.reset(fds[0]);
@@ -175,34 +141,9 @@ bool makePipe(UniqueFd& readEnd, UniqueFd& writeEnd) {
     return true;
 }
 
-}  // namespace
-
-bool ProcessLauncher::startChild(const std::vector<std::string>& argv, const std::string& workingDir) {
-    closeChildPipes();
-    childPid_ = -1;
-    if (argv.empty()) return false;
-    UniqueFd inRead, inWrite, outRead, outWrite, errRead, errWrite;
-    if (!makePipe(inRead, inWrite) || !makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return false;
-    // Its own session: no controlling terminal, as a hidden console of its own would be.
-    ProcessRequest request{argv[0],
-                     argv,
-                     workingDir,
-                     environment_,
-                     ChildStream::descriptor(inRead.get()),
-                     ChildStream::descriptor(outWrite.get()),
-                     ChildStream::descriptor(errWrite.get()),
-                     true};
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) return false;
-    childIn_ = std::move(inWrite);
-    childOut_ = std::move(outRead);
-    childErr_ = std::move(errRead);
-    setNonBlocking(childIn_.get());
-    setNonBlocking(childOut_.get());
-    setNonBlocking(childErr_.get());
-    childPid_ = started.pid;
-    started_.push_back(started.pid);
-    return true;
+void neverBlock(int fd) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 std::string ProcessLauncher::readPipe(int fd) {
@@ -219,18 +160,6 @@ std::string ProcessLauncher::readPipe(int fd) {
     if (zero != std::string::npos) buf.resize(zero);
     // Our texts are Windows-1252; the child's UTF-8 comes across as such.
     return cp1252FromEither(buf);
-}
-
-std::string ProcessLauncher::readChildOutput() {
-    std::string text = readPipe(childOut_.get());
-    if (!text.empty()) {
-        text += "\r\n";
-        text += readPipe(childErr_.get());
-    } else {
-        text = readPipe(childErr_.get());
-    }
-    if (!text.empty()) text += "\r\n";
-    return text;
 }
 
 void ProcessLauncher::sendChildLine(std::string_view text) {

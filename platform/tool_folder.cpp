@@ -1,17 +1,17 @@
-// Tool folders on the per-user drive.
+// Tool folders on drive C: as the drive map sees it.
 #include "platform/tool_folder.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/drive_map.h"
+#include "platform/file_system.h"
 
 namespace oralix {
 
 bool ensureToolFolder(const std::string& driveC, const std::string& relativeFolder) {
-    std::error_code ec;
-    std::filesystem::path folder = std::filesystem::path(driveC) / relativeFolder;
-    if (std::filesystem::is_directory(folder, ec)) return true;
-    std::filesystem::create_directories(folder, ec);
-    return !ec && std::filesystem::is_directory(folder, ec);
+    std::string name = "C:\\" + relativeFolder;
+    for (char& c : name)
+        if (c == '/') c = '\\';
+    const std::string folder = DriveMap(driveC, std::string()).hostPath(name, DriveMap::Text::Host);
+    return !folder.empty() && createFolders(folder) == 0 && isDirectory(folder);
 }
 
 }  // namespace oralix

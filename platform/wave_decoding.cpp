@@ -54,7 +54,7 @@ bool decodeWaveBytes(std::string_view bytes, DecodedSound& out, std::string& rea
     WaveView wave;
     if (!parseWave(bytes, wave, reason, WaveSamples::PcmOrFloat)) return false;
     if (!wave.complete) {
-        reason = "the file ends inside its data chunk (" + decimal(static_cast<int64_t>(wave.samples.size())) + " of " +
+        reason = std::string(kWaveDataCutShort) + " (" + decimal(static_cast<int64_t>(wave.samples.size())) + " de " +
                  decimal(wave.layout.dataLength) + " bytes)";
         return false;
     }

@@ -13,8 +13,8 @@ namespace oralix {
 // Whether the bytes begin as a RIFF WAVE file does (the other formats go to other decoders).
 bool looksLikeWave(std::string_view head);
 
-// Decodes a whole WAV file's bytes. False with the reason when they are no wave the program
-// plays or when the data chunk is cut short by the end of the file.
+// Decodes a whole WAV file's bytes. False with the reason (Windows-1252) when they are no wave
+// the program plays or when the data chunk is cut short by the end of the file.
 bool decodeWaveBytes(std::string_view bytes, DecodedSound& out, std::string& reason);
 
 }  // namespace oralix

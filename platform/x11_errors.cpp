@@ -19,7 +19,7 @@ struct Connection {
 
 struct ErrorTable {
     std::mutex mutex;
-    std::map<Display*, Connection> connections;  // those opened here
+    std::map<::Display*, Connection> connections;  // those opened here
     XErrorHandler previous = nullptr;
     XIOErrorHandler previousIo = nullptr;
     bool installed = false;
@@ -31,7 +31,7 @@ ErrorTable& table() {
 }
 
 // Called by Xlib on the thread that reads the failing connection's replies.
-int countError(Display* d, XErrorEvent* e) {
+int countError(::Display* d, XErrorEvent* e) {
     ErrorTable& t = table();
     XErrorHandler previous = nullptr;
     {
@@ -47,7 +47,7 @@ int countError(Display* d, XErrorEvent* e) {
 }
 
 // A broken connection of ours is marked lost, without the line Xlib would write about it.
-int connectionBroke(Display* d) {
+int connectionBroke(::Display* d) {
     ErrorTable& t = table();
     XIOErrorHandler previous = nullptr;
     {
@@ -63,9 +63,9 @@ int connectionBroke(Display* d) {
 }
 
 // Called instead of ending the program once Xlib has given a connection of ours up.
-void keepRunning(Display*, void*) {}
+void keepRunning(::Display*, void*) {}
 
-uint64_t errorCount(Display* d) {
+uint64_t errorCount(::Display* d) {
     ErrorTable& t = table();
     std::lock_guard lock(t.mutex);
     auto found = t.connections.find(d);
@@ -77,7 +77,7 @@ uint64_t errorCount(Display* d) {
 _XDisplay* openX11Display() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) return nullptr;
-    Display* d = XOpenDisplay(name);
+    ::Display* d = XOpenDisplay(name);
     if (!d) return nullptr;
     XSetIOErrorExitHandler(d, keepRunning, nullptr);
     ErrorTable& t = table();

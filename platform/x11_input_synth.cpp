@@ -98,7 +98,7 @@ std::vector<KeySym> keysymsOf(unsigned char character) {
 // program is seen at the next call).
 class Layout {
 public:
-    explicit Layout(Display* d) : desc_(XkbGetMap(d, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd)) {
+    explicit Layout(::Display* d) : desc_(XkbGetMap(d, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd)) {
         if (desc_ && XkbGetNames(d, XkbKeyNamesMask, desc_) != Success) {
             XkbFreeKeyboard(desc_, 0, True);
             desc_ = nullptr;
@@ -187,13 +187,13 @@ constexpr int kSpareKeySettleMs = 50;
 }  // namespace
 
 X11InputSynth::~X11InputSynth() {
-    closeX11Display(static_cast<Display*>(display_));
+    closeX11Display(static_cast<::Display*>(display_));
 }
 
 bool X11InputSynth::available() {
     if (tried_) return display_ != nullptr;
     tried_ = true;
-    Display* d = openX11Display();
+    ::Display* d = openX11Display();
     if (!d) {
         missing_ = kNoDisplay;
         return false;
@@ -216,7 +216,7 @@ bool X11InputSynth::available() {
 }
 
 void X11InputSynth::press(unsigned keycode, bool down) {
-    Display* d = static_cast<Display*>(display_);
+    ::Display* d = static_cast<::Display*>(display_);
     XTestFakeKeyEvent(d, keycode, down ? True : False, CurrentTime);
     XFlush(d);
 }
@@ -230,7 +230,7 @@ void X11InputSynth::sendHeldModifiers() {
 }
 
 void X11InputSynth::toggleNumLock() {
-    Display* d = static_cast<Display*>(display_);
+    ::Display* d = static_cast<::Display*>(display_);
     unsigned mask = XkbKeysymToModifiers(d, XK_Num_Lock);
     if (mask == 0) mask = Mod2Mask;
     XkbStateRec state{};
@@ -245,7 +245,7 @@ void X11InputSynth::keyDown(int virtualKey) {
         toggleNumLock();
         return;
     }
-    Layout layout(static_cast<Display*>(display_));
+    Layout layout(static_cast<::Display*>(display_));
     if (!layout.valid()) return;
     unsigned kc = layout.keyOfVirtual(virtualKey);
     if (kc == 0) return;
@@ -293,13 +293,13 @@ void X11InputSynth::keyUp(int virtualKey) {
         }
         return;
     }
-    Layout layout(static_cast<Display*>(display_));
+    Layout layout(static_cast<::Display*>(display_));
     if (!layout.valid()) return;
     if (unsigned kc = layout.keyOfVirtual(virtualKey)) press(kc, false);
 }
 
 std::optional<int> X11InputSynth::keyCodeForKeysym(unsigned long keysym) {
-    Layout layout(static_cast<Display*>(display_));
+    Layout layout(static_cast<::Display*>(display_));
     if (!layout.valid()) return std::nullopt;
     for (int level = 0; level < 4; ++level)
         for (int kc = layout.first(); kc <= layout.last(); ++kc) {
@@ -338,7 +338,7 @@ bool X11InputSynth::typeUnmapped(unsigned char character) {
     if (!available()) return false;
     std::vector<KeySym> syms = keysymsOf(character);
     if (syms.empty()) return false;
-    Display* d = static_cast<Display*>(display_);
+    ::Display* d = static_cast<::Display*>(display_);
     unsigned spare = 0;
     {
         Layout layout(d);
@@ -368,7 +368,7 @@ bool X11InputSynth::typeUnmapped(unsigned char character) {
 
 void X11InputSynth::mouseMove(ScreenPoint to) {
     if (!available()) return;
-    Display* d = static_cast<Display*>(display_);
+    ::Display* d = static_cast<::Display*>(display_);
     XTestFakeMotionEvent(d, -1, to.x, to.y, CurrentTime);
     XFlush(d);
 }
@@ -379,14 +379,14 @@ void X11InputSynth::mouseButton(bool down) {
     held_.insert(held_.end(), afterLevelThree_.begin(), afterLevelThree_.end());
     afterLevelThree_.clear();
     sendHeldModifiers();
-    Display* d = static_cast<Display*>(display_);
+    ::Display* d = static_cast<::Display*>(display_);
     XTestFakeButtonEvent(d, 1, down ? True : False, CurrentTime);
     XFlush(d);
 }
 
 std::optional<ScreenPoint> X11InputSynth::pointer() {
     if (!available()) return std::nullopt;
-    Display* d = static_cast<Display*>(display_);
+    ::Display* d = static_cast<::Display*>(display_);
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned mask = 0;

@@ -25,6 +25,7 @@
 namespace oralix {
 
 inline constexpr int kPsolaSampleRate = 16000;
+inline constexpr double kPsolaSamplesPerMs = kPsolaSampleRate / 1000.0;
 
 // A point of a diphone's pitch marks: a pitch epoch (voiced) or a step over an unvoiced stretch.
 struct PitchMark {

@@ -12,7 +12,6 @@ namespace oralix {
 
 namespace {
 
-constexpr double kSamplesPerMs = kPsolaSampleRate / 1000.0;
 constexpr double kUnvoicedStep = kUnvoicedMarkStep;
 // The pitch is held between these bounds, so that a period stays between 16 and 400 samples.
 constexpr double kLowestHz = 40;
@@ -92,29 +91,29 @@ void OverlapAdd::grow(uint64_t end) {
 bool OverlapAdd::step(const OverlapAddInput& in) {
     bool flushed = utterance_ < in.utteranceEnds.size();
     double endMs = flushed ? in.utteranceEnds[utterance_].ms : 0;
-    if (flushed && epoch_ >= endMs * kSamplesPerMs) {
+    if (flushed && epoch_ >= endMs * kPsolaSamplesPerMs) {
         // The utterance is over: what its grains put past its end is dropped.
-        uint64_t end = static_cast<uint64_t>(std::llround(endMs * kSamplesPerMs));
+        uint64_t end = static_cast<uint64_t>(std::llround(endMs * kPsolaSamplesPerMs));
         for (uint64_t n = std::max(end, accBase_); n < accBase_ + acc_.size(); ++n) acc_[static_cast<size_t>(n - accBase_)] = 0;
         final_ = std::max(final_, end);
         ++utterance_;
-        startUtterance(endMs * kSamplesPerMs);
+        startUtterance(endMs * kPsolaSamplesPerMs);
         return true;
     }
-    double limit = flushed ? endMs * kSamplesPerMs : in.fixedUntilMs * kSamplesPerMs;
+    double limit = flushed ? endMs * kPsolaSamplesPerMs : in.fixedUntilMs * kPsolaSamplesPerMs;
     if (!flushed && epoch_ + kUnvoicedStep > limit) return false;
     const std::vector<PlacedPhone>& phones = in.phones;
-    while (phone_ < phones.size() && epoch_ >= (phones[phone_].startMs + phones[phone_].phone.durationMs) * kSamplesPerMs)
+    while (phone_ < phones.size() && epoch_ >= (phones[phone_].startMs + phones[phone_].phone.durationMs) * kPsolaSamplesPerMs)
         ++phone_;
     if (phone_ >= phones.size() || !phones[phone_].split) {
         if (!flushed) return false;
-        epoch_ = endMs * kSamplesPerMs;  // past the phones of a finished utterance: its end
+        epoch_ = endMs * kPsolaSamplesPerMs;  // past the phones of a finished utterance: its end
         return true;
     }
     const PlacedPhone& p = phones[phone_];
-    double start = p.startMs * kSamplesPerMs;
-    double centre = (p.startMs + p.split->intoMs) * kSamplesPerMs;
-    double end = (p.startMs + p.phone.durationMs) * kSamplesPerMs;
+    double start = p.startMs * kPsolaSamplesPerMs;
+    double centre = (p.startMs + p.split->intoMs) * kPsolaSamplesPerMs;
+    double end = (p.startMs + p.phone.durationMs) * kPsolaSamplesPerMs;
     bool into = epoch_ < centre;
 
     // The diphone at the epoch and the point of it that the epoch maps to.
@@ -141,7 +140,7 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
         auto periodAt = [&](double sample) {
             // Up to the utterance's end, as the curve stood before the flush: the pitch after
             // the end belongs to what follows, and a grain is the same whenever it is made.
-            double ms = sample / kSamplesPerMs;
+            double ms = sample / kPsolaSamplesPerMs;
             double hz = flushed ? in.curve.pitchAt(std::min(ms, endMs), in.utteranceEnds[utterance_].curvePoints) : in.curve.pitchAt(ms);
             return kPsolaSampleRate / std::clamp(hz, kLowestHz, kHighestHz);
         };
@@ -153,7 +152,7 @@ bool OverlapAdd::step(const OverlapAddInput& in) {
     if (main) {
         double otherWeight = 0;
         std::optional<DiphoneSound> other;
-        double reach = std::min({kJoinMs * kSamplesPerMs, (centre - start) / 2, (end - centre) / 2});
+        double reach = std::min({kJoinMs * kPsolaSamplesPerMs, (centre - start) / 2, (end - centre) / 2});
         double distance = std::abs(epoch_ - centre);
         if (reach > 0 && distance < reach) {
             other = soundOf(!into);
@@ -237,15 +236,15 @@ void OverlapAdd::noteSilences(const OverlapAddInput& in) {
     const std::vector<PlacedPhone>& phones = in.phones;
     auto noteEnds = [&](double uptoMs) {
         while (silenceUtterances_ < in.utteranceEnds.size() && in.utteranceEnds[silenceUtterances_].ms <= uptoMs) {
-            double e = std::round(in.utteranceEnds[silenceUtterances_++].ms * kSamplesPerMs);
+            double e = std::round(in.utteranceEnds[silenceUtterances_++].ms * kPsolaSamplesPerMs);
             silences_.push_back({e, e});
         }
     };
     for (; silencePhones_ < phones.size() && phones[silencePhones_].split; ++silencePhones_) {
         const PlacedPhone& p = phones[silencePhones_];
         // On whole samples, as the samples of a phone are counted.
-        double start = std::round(p.startMs * kSamplesPerMs), centre = std::round((p.startMs + p.split->intoMs) * kSamplesPerMs);
-        double end = std::round((p.startMs + p.phone.durationMs) * kSamplesPerMs);
+        double start = std::round(p.startMs * kPsolaSamplesPerMs), centre = std::round((p.startMs + p.split->intoMs) * kPsolaSamplesPerMs);
+        double end = std::round((p.startMs + p.phone.durationMs) * kPsolaSamplesPerMs);
         noteEnds(p.startMs);
         if (isSilencePhone(p))
             silences_.push_back({start, end});

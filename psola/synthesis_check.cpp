@@ -9,13 +9,12 @@ namespace oralix {
 
 namespace {
 
-constexpr double kSamplesPerMs = kPsolaSampleRate / 1000.0;
 // The stretch the pitch is measured over, centred on the target, and the range searched.
 constexpr double kWindowMs = 40;
-constexpr double kLowestHz = 60;
-constexpr double kHighestHz = 600;
+constexpr double kMeasuredLowestHz = 60;
+constexpr double kMeasuredHighestHz = 600;
 
-uint64_t sampleAt(double ms) { return static_cast<uint64_t>(std::llround(ms * kSamplesPerMs)); }
+uint64_t sampleAt(double ms) { return static_cast<uint64_t>(std::llround(ms * kPsolaSamplesPerMs)); }
 
 }  // namespace
 
@@ -52,7 +51,7 @@ SynthesisCheck checkSynthesis(const PsolaEngine& engine, const PsolaVoice& voice
         const PlacedPhone& p = phones[i];
         uint64_t from = std::min<uint64_t>(sampleAt(p.startMs), samples.size());
         uint64_t to = std::min<uint64_t>(sampleAt(p.startMs + p.phone.durationMs), samples.size());
-        PhoneCheck phone{p.phone.name, p.phone.durationMs, static_cast<double>(to - from) / kSamplesPerMs, false};
+        PhoneCheck phone{p.phone.name, p.phone.durationMs, static_cast<double>(to - from) / kPsolaSamplesPerMs, false};
         double error = std::abs(phone.producedMs - phone.requestedMs);
         phone.outside = error > std::max(15.0, 0.1 * phone.requestedMs);
         check.worstDurationMs = std::max(check.worstDurationMs, error);
@@ -84,10 +83,10 @@ SynthesisCheck checkSynthesis(const PsolaEngine& engine, const PsolaVoice& voice
                 to = std::min(voicedTo, from + kWindowMs);
             }
             uint64_t a = std::min<uint64_t>(sampleAt(from), samples.size()), b = std::min<uint64_t>(sampleAt(to), samples.size());
-            target.measuredHz = b > a ? estimatePitch(samples.subspan(a, b - a), kPsolaSampleRate, kLowestHz, kHighestHz).hertz : 0;
+            target.measuredHz = b > a ? estimatePitch(samples.subspan(a, b - a), kPsolaSampleRate, kMeasuredLowestHz, kMeasuredHighestHz).hertz : 0;
             target.measured = target.measuredHz > 0;
             double periods = 0;
-            for (uint64_t n = a; n < b; ++n) periods += 1 / engine.pitch().pitchAt(static_cast<double>(n) / kSamplesPerMs);
+            for (uint64_t n = a; n < b; ++n) periods += 1 / engine.pitch().pitchAt(static_cast<double>(n) / kPsolaSamplesPerMs);
             target.expectedHz = b > a ? static_cast<double>(b - a) / periods : target.requestedHz;
             if (!target.measured) {
                 ++check.targetsUnmeasured;

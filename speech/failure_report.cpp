@@ -17,14 +17,14 @@ void FailureReport::fileFailed(std::string_view path, std::string_view reason) {
     for (const std::string& folder : missingFolders_)
         if (path.starts_with(folder)) return;
     std::string p(path);
-    report(p, "cannot read the sound file " + utf8ToCp1252(p) + ": " + std::string(reason));
+    report(p, "n\xE3o foi poss\xEDvel ler o arquivo de som " + utf8ToCp1252(p) + ": " + std::string(reason));
 }
 
 bool FailureReport::folderMissing(std::string_view path, std::string_view what) {
     std::string folder(path);
     if (folder.empty() || folder.back() != '/') folder += '/';
     missingFolders_.push_back(folder);
-    return report(folder, "the " + std::string(what) + " folder " + utf8ToCp1252(path) + " is missing");
+    return report(folder, "a pasta " + std::string(what) + " " + utf8ToCp1252(path) + " n\xE3o existe");
 }
 
 }  // namespace oralix

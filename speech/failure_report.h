@@ -35,7 +35,8 @@ public:
     // A sound file (a host path) that cannot be read, and why. Not told for a file inside a
     // folder already told missing.
     void fileFailed(std::string_view path, std::string_view reason);
-    // A folder (a host path) that is missing, with what it holds ("letters"); true when told.
+    // A folder (a host path) that is missing, with what it holds ("de letras": "a pasta de
+    // letras PATH não existe"); true when told.
     bool folderMissing(std::string_view path, std::string_view what);
 
 private:

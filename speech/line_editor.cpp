@@ -27,7 +27,7 @@ std::string decimalText(int64_t n) {
 }
 
 // Consonant-only words (upper-cased) are spelled: they cannot be pronounced as words.
-bool onlyConsonants(std::string_view upperWord) {
+bool onlyPlainConsonants(std::string_view upperWord) {
     return upperWord.find_first_not_of("BCDFGHJKLMNPQRSTVXZ") == std::string_view::npos;
 }
 
@@ -324,7 +324,7 @@ void LineEditor::readNextWord(Field& f) {
     } else if (isWordLetter(c)) {
         while (isWordLetter(static_cast<unsigned char>(t[j]))) ++j;
         std::string_view word = std::string_view(t).substr(i, j - i);
-        if (onlyConsonants(upperCase(word))) speech_.spell(word);
+        if (onlyPlainConsonants(upperCase(word))) speech_.spell(word);
         else speech_.speak(word);
     } else {
         speech_.spell(std::string_view(t).substr(i, 1));

@@ -17,7 +17,7 @@ void Speech::reportMissingLetters() {
     std::string folder = hostPath(lettersFolder_);
     if (isDirectory(folder)) return;
     // Characters, digits and prompts are silent now; the voice still says words.
-    if (failures_.folderMissing(folder, "letters")) speak("Pasta de letras n\xE3o encontrada");
+    if (failures_.folderMissing(folder, "de letras")) speak("Pasta de letras n\xE3o encontrada");
 }
 
 void Speech::voiceFailed(int error) {

@@ -53,14 +53,14 @@ void Speech::playRecordedWords(std::string_view words, bool feminine) {
         std::string path = hostPath(lettersFolder_ + name + ".wav");
         WaveView recording;
         if (!files_.readFile(path, file, error)) {
-            failures_.fileFailed(path, files_.fileExists(path) ? error : "missing");
+            failures_.fileFailed(path, files_.fileExists(path) ? error : "n\xE3o existe");
             continue;
         }
         if (!parseSpeechRecording(file, recording, error)) {
             failures_.fileFailed(path, error);
             continue;
         }
-        if (!recording.complete) failures_.fileFailed(path, "the data chunk is cut short");
+        if (!recording.complete) failures_.fileFailed(path, kWaveDataCutShort);
         // The length is taken as a 16-bit value; no recording adds more than one buffer.
         size_t count = std::min(recording.samples.size() & 0xFFFF, kMaxJoined);
         if (samples.size() + count > kMaxJoined) play();

@@ -163,7 +163,7 @@ int WaveQueue::playFile(const std::string& path) {
     }
     auto file = files_.openForReading(path);
     if (!file) {
-        fileError_ = files_.fileExists(path) ? "cannot be opened" : "missing";
+        fileError_ = files_.fileExists(path) ? "n\xE3o pode ser aberto" : "n\xE3o existe";
         return -1;
     }
     FileBytes bytes(*file);
@@ -177,7 +177,7 @@ int WaveQueue::playFile(const std::string& path) {
         long got = file->read(reinterpret_cast<char*>(read_), n);
         if (got <= 0) {
             // What was there has been played; the rest of the data chunk is missing.
-            fileError_ = "the data chunk is cut short";
+            fileError_ = kWaveDataCutShort;
             result = -1;
             break;
         }

@@ -38,7 +38,7 @@ public:
     // Plays a wave file and, unless no-wait is on, waits for its end: 0, -1 or a device error.
     // A data chunk cut short is played as far as it goes, and gives -1.
     int playFile(const std::string& path);
-    // Why the last wave file or in-memory wave gave -1.
+    // Why the last wave file or in-memory wave gave -1 (Portuguese, Windows-1252).
     const std::string& fileError() const { return fileError_; }
 
     bool keyInterrupts = true;

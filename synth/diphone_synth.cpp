@@ -377,7 +377,7 @@ bool DiphoneSynth::playLetterSound(const std::string& name) {
         if (unreadableLetter) unreadableLetter(path, error);
         return false;
     }
-    if (!recording.complete && unreadableLetter) unreadableLetter(path, "the data chunk is cut short");
+    if (!recording.complete && unreadableLetter) unreadableLetter(path, kWaveDataCutShort);
     size_t count = recording.samples.size() % 65536;  // the length is taken as a 16-bit value
     if (count == 0) return false;
     appendSegment(recording.samples.data(), count);

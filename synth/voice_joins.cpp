@@ -150,7 +150,7 @@ bool measuredSoundOfWave(std::string_view waveBytes, MeasuredSound& out, std::st
     if (!parseWave(waveBytes, wave, reason)) return false;
     const auto& layout = wave.layout;
     if (layout.bits != 8 && layout.bits != 16) {
-        reason = "samples of " + decimal(layout.bits) + " bits";
+        reason = "amostras de " + decimal(layout.bits) + " bits";
         return false;
     }
     const size_t bytes = static_cast<size_t>(layout.bits / 8);

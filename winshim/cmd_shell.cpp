@@ -22,8 +22,6 @@ constexpr std::string_view kEchoOn = "ECHO est\xE1 ativado.";
 constexpr std::string_view kEchoOff = "ECHO est\xE1 desativado.";
 constexpr std::string_view kNoLabel = "O sistema n\xE3o pode encontrar o r\xF3tulo do arquivo em lotes especificado - ";
 
-std::string shown(std::string_view utf8) { return utf8ToCp1252(utf8); }
-
 bool isWordDelimiter(char c) {
     return c == ' ' || c == '\t' || c == '.' || c == ':' || c == '(' || c == '/' || c == '\\' || c == ';' ||
            c == ',' || c == '=' || c == '+' || c == '[' || c == ']' || c == '"';
@@ -102,7 +100,7 @@ int CmdShell::runParsedLine(std::string_view line) {
             std::string error;
             pipeIn = ShellStream::temporary(error);
             if (!pipeIn) {
-                say(handles_, shown(error), true);
+                say(handles_, utf8ToCp1252(error), true);
                 return errorLevel_ = 1;
             }
             h.out = pipeIn->handle();
@@ -164,7 +162,7 @@ int CmdShell::runBuiltin(std::string_view word, std::string_view rest, const She
         } else if (isTrimmable(rest[0]) && (equalsUpper(arg, "ON") || equalsUpper(arg, "OFF"))) {
             echoOn_ = equalsUpper(arg, "ON");
         } else {
-            say(h, shown(rest.substr(1)));
+            say(h, utf8ToCp1252(rest.substr(1)));
         }
         return 0;
     }
@@ -195,7 +193,7 @@ int CmdShell::runBuiltin(std::string_view word, std::string_view rest, const She
     if (equalsUpper(word, "CD") || equalsUpper(word, "CHDIR")) {
         if (startsWithUpper(arg, "/D") && (arg.size() == 2 || isTrimmable(arg[2]))) arg = trim(arg.substr(2));
         if (arg.empty()) {
-            say(h, shown(utf8FromEither(drives_.workingDir())));
+            say(h, utf8ToCp1252(utf8FromEither(drives_.workingDir())));
             return 0;
         }
         auto words = splitCmdWords(arg);
@@ -228,7 +226,7 @@ int CmdShell::runBuiltin(std::string_view word, std::string_view rest, const She
                 return errorLevel_;
             }
         }
-        say(h, std::string(kNoLabel) + shown(label), true);
+        say(h, std::string(kNoLabel) + utf8ToCp1252(label), true);
         batch_->ended = true;
         return 1;
     }
@@ -285,7 +283,7 @@ int CmdShell::runProgram(const std::vector<std::string>& words, const ShellHandl
     std::string path = findProgram(words[0], isBatch);
     if (path.empty()) {
         say(h,
-            "'" + shown(words[0]) +
+            "'" + utf8ToCp1252(words[0]) +
                 "' n\xE3o \xE9 reconhecido como um comando interno\r\nou externo, um programa oper\xE1vel ou um "
                 "arquivo em lotes.",
             true);
@@ -306,7 +304,7 @@ int CmdShell::runProgram(const std::vector<std::string>& words, const ShellHandl
     std::string error;
     int code = runShellProgram(path, argv, h, error);
     if (code < 0) {
-        say(h, shown(error), true);
+        say(h, utf8ToCp1252(error), true);
         return 1;
     }
     return code;
@@ -339,7 +337,7 @@ int CmdShell::runBatch(const std::string& hostPath, const std::vector<std::strin
         std::string_view line = trimLeft(b.lines[b.next++]);
         if (line.empty() || line[0] == ':') continue;
         if (echoOn_ && line[0] != '@') {
-            writeAll(handles_.out, "\r\n" + shown(utf8FromEither(drives_.workingDir())) + ">" + shown(expand(line)) + "\r\n");
+            writeAll(handles_.out, "\r\n" + utf8ToCp1252(utf8FromEither(drives_.workingDir())) + ">" + utf8ToCp1252(expand(line)) + "\r\n");
         }
         runParsedLine(line);
     }

@@ -43,8 +43,6 @@ constexpr std::string_view kUsage =
     "A chave \xE9 HKEY_CURRENT_USER\\... (ou HKCU\\...). Tipos: REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ,\r\n"
     "REG_DWORD, REG_QWORD, REG_BINARY, REG_NONE.\r\n";
 
-std::string shown(std::string_view utf8) { return utf8ToCp1252(utf8); }
-
 // The arguments after the operation word: names and switches ("/x" or "-x", any case).
 struct Arguments {
     std::vector<std::string> names;
@@ -107,7 +105,7 @@ private:
     int syntaxError() {
         ctx_.io.err(kSyntax);
         ctx_.io.err("\r\n");
-        std::string hint = operation_.empty() || operation_ == "?" ? "REG" : "REG " + shown(operation_);
+        std::string hint = operation_.empty() || operation_ == "?" ? "REG" : "REG " + utf8ToCp1252(operation_);
         ctx_.io.err("Digite \"" + hint + " /?\" para obter informa\xE7\xF5" "es sobre o uso.\r\n");
         return 1;
     }
@@ -159,11 +157,11 @@ private:
         switch (v.type) {
             case kRegSz:
             case kRegExpandSz:
-                return shown(v.data);
+                return utf8ToCp1252(v.data);
             case kRegMultiSz: {
                 std::string out;
                 for (char c : v.data) out += c == '\0' ? std::string("\\0") : std::string(1, c);
-                return shown(out);
+                return utf8ToCp1252(out);
             }
             case kRegDword:
             case kRegQword:
@@ -186,7 +184,7 @@ private:
     }
 
     void valueLine(const RegValue& v) {
-        std::string name = v.name.empty() ? std::string(kDefaultName) : shown(v.name);
+        std::string name = v.name.empty() ? std::string(kDefaultName) : utf8ToCp1252(v.name);
         outLine("    " + name + "    " + regTypeName(v.type) + "    " + dataText(v));
     }
 
@@ -295,7 +293,7 @@ private:
         std::string valueName = named ? a.switches["V"] : "";
         const RegKey* existing = findRegKey(root, path->parts);
         if (existing && existing->value(valueName) && !a.switches.count("F")) {
-            std::string shownName = valueName.empty() ? std::string(kDefaultName) : shown(valueName);
+            std::string shownName = valueName.empty() ? std::string(kDefaultName) : utf8ToCp1252(valueName);
             if (!confirm("O valor " + shownName + " j\xE1 existe. Substituir")) return 1;
         }
         RegKey& key = ensureRegKey(root, path->parts);
@@ -322,7 +320,7 @@ private:
             const RegValue* v = key->value(named ? a.switches["V"] : "");
             if (!v) return fail(kNotFound);
             outLine("");
-            outLine(shown(text));
+            outLine(utf8ToCp1252(text));
             valueLine(*v);
             outLine("");
             return 0;
@@ -330,11 +328,11 @@ private:
         outLine("");
         auto children = key->children();
         if (!key->values().empty() || children.empty()) {
-            outLine(shown(text));
+            outLine(utf8ToCp1252(text));
             for (const auto& v : key->values()) valueLine(v);
             outLine("");
         }
-        for (const RegKey* c : children) outLine(shown(text + "\\" + c->name()));
+        for (const RegKey* c : children) outLine(utf8ToCp1252(text + "\\" + c->name()));
         return 0;
     }
 
@@ -353,15 +351,15 @@ private:
         if (!key) return fail(kNotFound);
         bool force = a.switches.count("F");
         if (which == 0) {
-            if (!force && !confirm("Excluir a chave do Registro " + shown(keyText(*path, root)))) return 1;
+            if (!force && !confirm("Excluir a chave do Registro " + utf8ToCp1252(keyText(*path, root)))) return 1;
             findRegKey(root, {path->parts.begin(), path->parts.end() - 1})->removeChild(path->parts.back());
         } else if (a.switches.count("VA")) {
-            if (!force && !confirm("Excluir todos os valores da chave " + shown(keyText(*path, root)))) return 1;
+            if (!force && !confirm("Excluir todos os valores da chave " + utf8ToCp1252(keyText(*path, root)))) return 1;
             key->clearValues();
         } else {
             std::string name = a.switches.count("V") ? a.switches["V"] : "";
             if (!key->value(name)) return fail(kNotFound);
-            std::string shownName = name.empty() ? std::string(kDefaultName) : shown(name);
+            std::string shownName = name.empty() ? std::string(kDefaultName) : utf8ToCp1252(name);
             if (!force && !confirm("Excluir o valor do Registro " + shownName)) return 1;
             key->removeValue(name);
         }
@@ -381,7 +379,7 @@ private:
         std::string file = ctx_.drives.hostPath(a.names[1], DriveMap::Text::Host);
         if (file.empty()) return fail(kWriteFile);
         if (ctx_.files.fileExists(file) && !a.switches.count("Y") &&
-            !confirm("O arquivo " + shown(a.names[1]) + " j\xE1 existe. Substituir"))
+            !confirm("O arquivo " + utf8ToCp1252(a.names[1]) + " j\xE1 existe. Substituir"))
             return 1;
         std::string bytes = utf8ToUtf16Le(formatRegText(*key, keyText(*path, root), "\r\n"), true);
         std::string error;
@@ -399,7 +397,7 @@ private:
         std::vector<RegFileEdit> edits;
         if (!decodeRegFileBytes(bytes, text, fileError) || !parseRegText(text, edits, fileError)) {
             if (fileError.notRegistryFile || fileError.line == 0) return fail(kNotRegFile);
-            return fail("ERRO: O arquivo " + shown(a.names[0]) + " tem um erro na linha " + decimal(fileError.line) +
+            return fail("ERRO: O arquivo " + utf8ToCp1252(a.names[0]) + " tem um erro na linha " + decimal(fileError.line) +
                         ": " + fileError.reason + ".");
         }
         for (const auto& e : edits) {

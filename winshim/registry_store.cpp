@@ -15,15 +15,13 @@ namespace oralix {
 namespace {
 constexpr auto kLockWait = std::chrono::seconds(10);
 
-std::string shown(const std::string& hostText) { return utf8ToCp1252(hostText); }
-
 bool makeParentFolder(const std::string& path, std::string& error) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (parent.empty()) return true;
     std::error_code ec;
     std::filesystem::create_directories(parent, ec);
     if (ec) {
-        error = shown(parent.string() + ": " + ec.message());
+        error = utf8ToCp1252(parent.string() + ": " + ec.message());
         return false;
     }
     return true;
@@ -44,7 +42,7 @@ bool RegistryStore::lockForChange(std::string& error) {
     bool busy = false;
     std::string lockError;
     if (!lock_.acquire(lockPath, kLockWait, busy, lockError)) {
-        error = busy ? shown(path_) + ": o Registro est\xE1 ocupado por outro programa" : shown(lockError);
+        error = busy ? utf8ToCp1252(path_) + ": o Registro est\xE1 ocupado por outro programa" : utf8ToCp1252(lockError);
         return false;
     }
     // Every writer of the file holds this lock, so a temporary file of a write is now the
@@ -59,7 +57,7 @@ bool RegistryStore::load(std::string& error) {
     if (!std::filesystem::exists(path_, ec) && !ec) return true;
     std::string bytes, text, readError;
     if (!files_.readFile(path_, bytes, readError)) {
-        error = shown(readError);
+        error = utf8ToCp1252(readError);
         return false;
     }
     RegFileError fileError;
@@ -75,7 +73,7 @@ bool RegistryStore::load(std::string& error) {
         }
     }
     if (!ok) {
-        error = "O arquivo do Registro " + shown(path_) + " est\xE1 danificado";
+        error = "O arquivo do Registro " + utf8ToCp1252(path_) + " est\xE1 danificado";
         if (fileError.line > 0) error += " (linha " + decimal(fileError.line) + ": " + fileError.reason + ")";
         else error += " (" + fileError.reason + ")";
         return false;
@@ -88,7 +86,7 @@ bool RegistryStore::save(std::string& error) {
     if (!makeParentFolder(path_, error)) return false;
     std::string writeError;
     if (!files_.writeFileAtomic(path_, formatRegText(*root_, "HKEY_CURRENT_USER", "\n"), writeError)) {
-        error = shown(writeError);
+        error = utf8ToCp1252(writeError);
         return false;
     }
     return true;

@@ -24,11 +24,11 @@ private:
     T* p_ = nullptr;
 };
 
-// "CALL failed (0x8004...)": what a failed call answered (HRESULT).
+// "CALL falhou (0x8004...)": what a failed call answered (HRESULT).
 inline std::string failedCall(const char* call, long result) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(result));
-    return std::string(call) + " failed (" + hex + ")";
+    return std::string(call) + " falhou (" + hex + ")";
 }
 
 }  // namespace oralix

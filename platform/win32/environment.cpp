@@ -1,5 +1,6 @@
 // The parts of the environment that are Windows' own: the settings in %APPDATA%\Oralix, the
-// numbers' locale from the user's own locale, the installation's etc\ folder.
+// numbers' locale from the user's own locale, the installation's etc\ folder, and the real
+// drive letters.
 #include "platform/environment.h"
 
 #include <windows.h>
@@ -21,6 +22,8 @@ std::string hostNumericLocale() {
     if (n <= 1) return "C";
     return utf8FromWide(std::wstring_view(name, static_cast<size_t>(n - 1)));
 }
+
+bool hostHasDriveLetters() { return true; }
 
 std::string Environment::legacySettingsFile() const {
     const size_t slash = programFolder.find_last_of("\\/");

@@ -46,7 +46,7 @@ bool forEachVoice(Each each, std::string& error) {
     if (SUCCEEDED(hr)) hr = category->EnumTokens(nullptr, nullptr, tokens.out());
     if (SUCCEEDED(hr)) hr = tokens->GetCount(&count);
     if (FAILED(hr)) {
-        error = failedCall("listing the SAPI 5 voices", hr);
+        error = failedCall("a lista das vozes SAPI 5", hr);
         return false;
     }
     for (ULONG i = 0; i < count; ++i) {
@@ -83,19 +83,19 @@ std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(std::string& error) {
     s->comOwned = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     HRESULT hr = CoCreateInstance(__uuidof(SpVoice), nullptr, CLSCTX_ALL, __uuidof(ISpVoice), reinterpret_cast<void**>(&s->voice));
     if (FAILED(hr)) {
-        error = failedCall("creating the SAPI 5 voice (SpVoice)", hr);
+        error = failedCall("a cria\xC3\xA7\xC3\xA3o da voz SAPI 5 (SpVoice)", hr);
         return nullptr;
     }
     size_t voices = 0;
     if (!forEachVoice([&](ISpObjectToken*, const std::string&) { return ++voices, false; }, error)) return nullptr;
     if (voices == 0) {
-        error = "no SAPI 5 voice is installed";
+        error = "nenhuma voz SAPI 5 est\xC3\xA1 instalada";
         return nullptr;
     }
     // A voice that cannot speak (a partial SAPI, such as Wine's) fails here, not on every text.
     hr = s->voice->Speak(L"", SPF_ASYNC | SPF_PURGEBEFORESPEAK | SPF_IS_NOT_XML, nullptr);
     if (FAILED(hr)) {
-        error = failedCall("the SAPI 5 voice does not speak: ISpVoice::Speak", hr);
+        error = failedCall("a voz SAPI 5 n\xC3\xA3o fala: ISpVoice::Speak", hr);
         return nullptr;
     }
     s->spoken = s->voice->SpeakCompleteEvent();

@@ -80,8 +80,8 @@ TEST_F(SoundFailuresCli, WithoutTheLettersFolderTheScriptRunsAndTheUserIsTold) {
     EXPECT_EQ(r.out, "Bom dia A 1 !\r\n");
     // One line on standard error and one in the log, not one per character.
     EXPECT_EQ(occurrences(r.err, "\n"), 1u) << r.err;
-    EXPECT_EQ(r.err.rfind("roteirix: the letters folder ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("/drive_c/oxhome/som/letras is missing\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.rfind("roteirix: a pasta de letras ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("/drive_c/oxhome/som/letras não existe\n"), std::string::npos) << r.err;
     std::string logged = "error: " + r.err.substr(std::string("roteirix: ").size());
     EXPECT_EQ(r.log, logged + "speak: Pasta de letras não encontrada\nspeak: Bom dia A 1 !\nspeak: Fim do script\n");
     EXPECT_GT(r.samples, 11025u) << "the voice still speaks the words";

@@ -70,26 +70,26 @@ TEST(WaveFile, OddFiles) {
         {"names in another case", waveRiff(waveChunk("FMT ", waveFormatBody(1, 1, 11025, 8)) + waveChunk("DATA", "ab")), "ab", ""},
         // A data chunk cut short gives what is there (see `complete`).
         {"data chunk cut short", waveRiff(kWavePcm + "data" + waveLe32(100) + "abcdefghij"), "abcdefghij", ""},
-        {"header cut short", waveRiff(kWavePcm + waveChunk("data", "ab")).substr(0, 30), nullptr, "ends inside"},
-        {"RIFF header cut short", "RIFF\x10\0\0"s, nullptr, "ends inside its RIFF header"},
-        {"chunk header cut short", waveRiff(kWavePcm + "dat"), nullptr, "ends inside a chunk header"},
-        {"chunk before the data longer than the file", waveRiff(kWavePcm + "LIST" + waveLe32(0x7FFFFFFF) + "x"), nullptr, "ends inside a chunk"},
-        {"no data chunk", waveRiff(kWavePcm + list), nullptr, "no data chunk"},
-        {"no format chunk", waveRiff(list), nullptr, "no format chunk"},
-        {"data before the format", waveRiff(waveChunk("data", "ab") + kWavePcm), nullptr, "before the format"},
-        {"not RIFF", "RIFX" + waveRiff(kWavePcm + waveChunk("data", "ab")).substr(4), nullptr, "not a RIFF WAVE"},
-        {"RIFF but no WAVE", "RIFF" + waveLe32(20) + "AVI " + kWavePcm, nullptr, "not a RIFF WAVE"},
-        {"format chunk of 14 bytes", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 11025, 8).substr(0, 14)) + waveChunk("data", "ab")), nullptr, "too short"},
-        {"extensible in 18 bytes", waveRiff(waveChunk("fmt ", waveFormatBody(0xFFFE, 1, 11025, 8, 2)) + waveChunk("data", "ab")), nullptr, "too short"},
-        {"extensible, float", waveRiff(waveChunk("fmt ", waveFormatBody(0xFFFE, 1, 11025, 32, 24, 3)) + waveChunk("data", "ab")), nullptr, "not PCM (format 3)"},
-        {"A-law", waveRiff(waveChunk("fmt ", waveFormatBody(6, 1, 8000, 8)) + waveChunk("data", "ab")), nullptr, "not PCM (format 6)"},
-        {"absurd rate", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 2000000000, 8)) + waveChunk("data", "ab")), nullptr, "sample rate 2000000000"},
-        {"rate above 2^31", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 0xFFFFFFF0u, 8)) + waveChunk("data", "ab")), nullptr, "sample rate 4294967280"},
-        {"rate 0", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 0, 8)) + waveChunk("data", "ab")), nullptr, "sample rate 0"},
-        {"no channels", waveRiff(waveChunk("fmt ", waveFormatBody(1, 0, 11025, 8)) + waveChunk("data", "ab")), nullptr, "0 channels"},
-        {"nine channels", waveRiff(waveChunk("fmt ", waveFormatBody(1, 9, 11025, 8)) + waveChunk("data", "ab")), nullptr, "9 channels"},
+        {"header cut short", waveRiff(kWavePcm + waveChunk("data", "ab")).substr(0, 30), nullptr, "termina dentro"},
+        {"RIFF header cut short", "RIFF\x10\0\0"s, nullptr, "termina dentro do cabe\xE7" "alho RIFF"},
+        {"chunk header cut short", waveRiff(kWavePcm + "dat"), nullptr, "termina dentro do cabe\xE7" "alho de um bloco"},
+        {"chunk before the data longer than the file", waveRiff(kWavePcm + "LIST" + waveLe32(0x7FFFFFFF) + "x"), nullptr, "termina dentro de um bloco"},
+        {"no data chunk", waveRiff(kWavePcm + list), nullptr, "sem bloco de dados"},
+        {"no format chunk", waveRiff(list), nullptr, "sem bloco de formato"},
+        {"data before the format", waveRiff(waveChunk("data", "ab") + kWavePcm), nullptr, "antes do bloco de formato"},
+        {"not RIFF", "RIFX" + waveRiff(kWavePcm + waveChunk("data", "ab")).substr(4), nullptr, "n\xE3o \xE9 um arquivo RIFF WAVE"},
+        {"RIFF but no WAVE", "RIFF" + waveLe32(20) + "AVI " + kWavePcm, nullptr, "n\xE3o \xE9 um arquivo RIFF WAVE"},
+        {"format chunk of 14 bytes", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 11025, 8).substr(0, 14)) + waveChunk("data", "ab")), nullptr, "de 14 bytes: curto demais"},
+        {"extensible in 18 bytes", waveRiff(waveChunk("fmt ", waveFormatBody(0xFFFE, 1, 11025, 8, 2)) + waveChunk("data", "ab")), nullptr, "extens\xEDvel de 18 bytes: curto demais"},
+        {"extensible, float", waveRiff(waveChunk("fmt ", waveFormatBody(0xFFFE, 1, 11025, 32, 24, 3)) + waveChunk("data", "ab")), nullptr, "n\xE3o \xE9 PCM (formato 3)"},
+        {"A-law", waveRiff(waveChunk("fmt ", waveFormatBody(6, 1, 8000, 8)) + waveChunk("data", "ab")), nullptr, "n\xE3o \xE9 PCM (formato 6)"},
+        {"absurd rate", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 2000000000, 8)) + waveChunk("data", "ab")), nullptr, "taxa de amostragem 2000000000"},
+        {"rate above 2^31", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 0xFFFFFFF0u, 8)) + waveChunk("data", "ab")), nullptr, "taxa de amostragem 4294967280"},
+        {"rate 0", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 0, 8)) + waveChunk("data", "ab")), nullptr, "taxa de amostragem 0"},
+        {"no channels", waveRiff(waveChunk("fmt ", waveFormatBody(1, 0, 11025, 8)) + waveChunk("data", "ab")), nullptr, "0 canais"},
+        {"nine channels", waveRiff(waveChunk("fmt ", waveFormatBody(1, 9, 11025, 8)) + waveChunk("data", "ab")), nullptr, "9 canais"},
         {"12 bits", waveRiff(waveChunk("fmt ", waveFormatBody(1, 1, 11025, 12)) + waveChunk("data", "ab")), nullptr, "12 bits"},
-        {"empty", "", nullptr, "ends inside its RIFF header"},
+        {"empty", "", nullptr, "termina dentro do cabe\xE7" "alho RIFF"},
     };
     for (const Case& c : cases) {
         WaveView w;
@@ -122,7 +122,7 @@ TEST(WaveFile, TheProgramsOwnHeaderReadsBack) {
 
     // Recordings joined into speech must be 11,025 Hz, 8 bits, mono.
     EXPECT_FALSE(parseSpeechRecording(wave, w, reason));
-    EXPECT_NE(reason.find("22050 Hz, 16 bits, 2 channels"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("22050 Hz, 16 bits, 2 canais"), std::string::npos) << reason;
     EXPECT_TRUE(parseSpeechRecording(pcmWaveHeader(11025, 8, 1, 2) + "ab", w, reason)) << reason;
 }
 

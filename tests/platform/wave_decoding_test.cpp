@@ -114,13 +114,13 @@ TEST(WaveDecoding, FilesItCannotPlayAreRefusedWithTheReason) {
         std::string bytes;
         const char* reason;
     } cases[] = {
-        {"data cut short", decodingWave({.data = waveLe16s({1, 2}), .declaredData = 100}), "ends inside its data chunk (4 of 100 bytes)"},
-        {"not RIFF", "ID3\x03" + std::string(40, '\0'), "not a RIFF WAVE file"},
-        {"compressed", decodingWave({.code = 2, .bits = 4, .data = "ab"}), "not PCM (format 2)"},
-        {"16-bit float", decodingWave({.code = 3, .bits = 16, .data = "ab"}), "16-bit floating-point samples"},
-        {"12-bit PCM", decodingWave({.bits = 12, .data = "ab"}), "12 bits per sample"},
-        {"ends in the header", decodingWave({.data = "ab"}).substr(0, 30), "ends inside its format chunk"},
-        {"extensible of an unknown kind", decodingWave({.code = 0xFFFE, .subCode = 0x55, .data = "ab"}), "not PCM (format 85)"},
+        {"data cut short", decodingWave({.data = waveLe16s({1, 2}), .declaredData = 100}), "o bloco de dados est\xE1 incompleto (4 de 100 bytes)"},
+        {"not RIFF", "ID3\x03" + std::string(40, '\0'), "n\xE3o \xE9 um arquivo RIFF WAVE"},
+        {"compressed", decodingWave({.code = 2, .bits = 4, .data = "ab"}), "n\xE3o \xE9 PCM (formato 2)"},
+        {"16-bit float", decodingWave({.code = 3, .bits = 16, .data = "ab"}), "amostras de ponto flutuante de 16 bits"},
+        {"12-bit PCM", decodingWave({.bits = 12, .data = "ab"}), "12 bits por amostra"},
+        {"ends in the header", decodingWave({.data = "ab"}).substr(0, 30), "termina dentro do bloco de formato"},
+        {"extensible of an unknown kind", decodingWave({.code = 0xFFFE, .subCode = 0x55, .data = "ab"}), "n\xE3o \xE9 PCM (formato 85)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +138,7 @@ TEST(WaveDecoding, TheWaveQueuesReaderStillRefusesFloat) {
     WaveView view;
     std::string reason;
     EXPECT_FALSE(parseWave(decodingWave({.code = 3, .bits = 32, .data = waveReals<float>({0.5f})}), view, reason));
-    EXPECT_EQ(reason, "not PCM (format 3)");
+    EXPECT_EQ(reason, "n\xE3o \xE9 PCM (formato 3)");
 }
 
 }  // namespace

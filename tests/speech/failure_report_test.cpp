@@ -2,6 +2,7 @@
 // speech log), and a missing letters folder is told once and said aloud by the voice.
 #include "speech/failure_report.h"
 
+#include "base/cp1252.h"
 #include "tests/speech/speech_fixture.h"
 
 namespace oralix::testing {
@@ -36,13 +37,16 @@ protected:
         }
     }
     std::vector<std::string> stderrLines;
+    // The host path the speech library reads for a name in the settings ("/" between the parts
+    // on Linux; on Windows the drive map's name on the real drive).
+    static std::string readPath(const std::string& name) { return DriveMap("", "").settingPath(name); }
 };
 
 TEST_F(SoundFailures, AMissingLettersFolderIsToldOnceAndSaidByTheVoice) {
     letters = (dir / "nenhuma").string();
     FailureNotingVoice voice;
     startKeepingLog("", &voice);
-    const std::string told = "error: the letters folder " + letters + "/ is missing";
+    const std::string told = "error: a pasta de letras " + readPath(letters + "\\") + " n\xC3\xA3o existe";
     EXPECT_EQ(errors, std::vector<std::string>{told});
     EXPECT_EQ(voice.runs, std::vector<std::string>{"Pasta de letras n\xE3o encontrada "});
     EXPECT_EQ(lines, std::vector<std::string>{"speak: Pasta de letras n\xC3\xA3o encontrada"});
@@ -59,16 +63,16 @@ TEST_F(SoundFailures, UnreadableRecordingsAreToldOnceEach) {
     std::ofstream(letters + "/_hora.wav", std::ios::binary) << pcmWaveHeader(11025, 8, 1, 400) << std::string(100, '\x40');
     startNoting();
     useEveryRecording();
-    const std::string file = "cannot read the sound file " + letters + "/";
+    auto file = [this](const std::string& name) { return "n\xE3o foi poss\xEDvel ler o arquivo de som " + utf8ToCp1252(readPath(letters + "\\" + name)); };
     const std::vector<std::string> told = {
-        file + "_65.wav: the file ends inside its RIFF header",
-        file + "_um.wav: 11025 Hz, 16 bits, 1 channels instead of 11025 Hz, 8 bits, mono",
-        file + "_DEL.wav: missing",
-        file + "_hora.wav: the data chunk is cut short",
+        file("_65.wav") + ": o arquivo termina dentro do cabe\xE7" "alho RIFF",
+        file("_um.wav") + ": 11025 Hz, 16 bits, 1 canais em vez de 11025 Hz, 8 bits, mono",
+        file("_DEL.wav") + ": n\xE3o existe",
+        file("_hora.wav") + ": o bloco de dados est\xE1 incompleto",
     };
     EXPECT_EQ(stderrLines, told);
     ASSERT_EQ(errors.size(), told.size());
-    for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(errors[i], "error: " + told[i]);
+    for (size_t i = 0; i < told.size(); ++i) EXPECT_EQ(errors[i], "error: " + cp1252ToUtf8(told[i])) << "the log is UTF-8";
     EXPECT_EQ(device.samples.find(std::string(4, 'a')), std::string::npos) << "a recording of another format is not joined";
 }
 
@@ -77,14 +81,14 @@ TEST(FailureReportAlone, EachSubjectOnceAndNothingInsideAMissingFolder) {
     SpeechLog log([&](std::string_view line) { logged.emplace_back(line); });
     FailureReport report(log);
     report.setErrorSink([&](std::string_view line) { printed.emplace_back(line); });
-    EXPECT_TRUE(report.folderMissing("/som/letras", "letters"));
-    EXPECT_FALSE(report.folderMissing("/som/letras/", "letters"));
+    EXPECT_TRUE(report.folderMissing("/som/letras", "de letras"));
+    EXPECT_FALSE(report.folderMissing("/som/letras/", "de letras"));
     report.fileFailed("/som/letras/_65.wav", "missing");
     report.fileFailed("/som/letrasx/_65.wav", "missing");
     report.fileFailed("/som/letrasx/_65.wav", "missing");
     EXPECT_TRUE(report.report("voice", "the voice cannot start: error 1, voice database Difones\xE7"));
     EXPECT_FALSE(report.report("voice", "again"));
-    EXPECT_EQ(printed, (std::vector<std::string>{"the letters folder /som/letras is missing", "cannot read the sound file /som/letrasx/_65.wav: missing",
+    EXPECT_EQ(printed, (std::vector<std::string>{"a pasta de letras /som/letras n\xE3o existe", "n\xE3o foi poss\xEDvel ler o arquivo de som /som/letrasx/_65.wav: missing",
                                                  "the voice cannot start: error 1, voice database Difones\xE7"}));
     ASSERT_EQ(logged.size(), 3u);
     EXPECT_EQ(logged[2], "error: the voice cannot start: error 1, voice database Difones\xC3\xA7\n") << "the log is UTF-8";

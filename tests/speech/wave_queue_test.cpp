@@ -197,9 +197,9 @@ TEST_F(Queue, AbsurdFormatsAreRefusedBeforeTheFastModeArithmetic) {
         std::string w = wave(11025, 8, 1, std::string(300, '\x60'));
         w.replace(24, 4, std::string{char(rate & 255), char(rate >> 8 & 255), char(rate >> 16 & 255), char(rate >> 24 & 255)});
         EXPECT_EQ(q.playWaveMemory(w), -1) << rate;
-        EXPECT_NE(q.fileError().find("sample rate"), std::string::npos) << q.fileError();
+        EXPECT_NE(q.fileError().find("taxa de amostragem"), std::string::npos) << q.fileError();
         EXPECT_EQ(q.playFile(write("absurd.wav", w)), -1) << rate;
-        EXPECT_NE(q.fileError().find("sample rate"), std::string::npos) << q.fileError();
+        EXPECT_NE(q.fileError().find("taxa de amostragem"), std::string::npos) << q.fileError();
     }
     std::string s(100, '\x50');
     EXPECT_EQ(q.playSamples(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 2000000000, 1, 8), -1);
@@ -230,10 +230,10 @@ TEST_F(Queue, FilesOfOtherShapesPlayFromTheirDataChunk) {
 
     std::string cut = wave(11025, 8, 1, std::string(1000, '\x70')).substr(0, 44 + 600);
     EXPECT_EQ(q.playFile(write("cut.wav", cut)), -1);
-    EXPECT_EQ(q.fileError(), "the data chunk is cut short");
+    EXPECT_EQ(q.fileError(), "o bloco de dados est\xE1 incompleto");
     EXPECT_EQ(device.blocks.back(), std::string(599, '\x70') + '\x80') << "what is there is heard";
     EXPECT_EQ(q.playFile((dir / "none.wav").string()), -1);
-    EXPECT_EQ(q.fileError(), "missing");
+    EXPECT_EQ(q.fileError(), "n\xE3o existe");
 }
 
 TEST(PitchPeriods, SixteenBitsBecomeEightAndPeriodsAreDropped) {

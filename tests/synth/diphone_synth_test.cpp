@@ -397,8 +397,9 @@ TEST_F(Synth, LetterSoundsAndPunctuation) {
     s.speakPhonemes("[ /_c][ /_d][ /_e][ /_f][ /_g][ /_h]");
     EXPECT_EQ(heard(), "_:200 b:10 _:300");
     // A missing recording (_104) is the fallback chain's business; an empty one is no fault.
-    EXPECT_EQ(told, (std::vector<std::string>{"_99.wav: not a RIFF WAVE file", "_100.wav: the file ends inside its RIFF header",
-                                              "_101.wav: the data chunk is cut short", "_103.wav: the file ends inside a chunk before the data"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"_99.wav: n\xE3o \xE9 um arquivo RIFF WAVE", "_100.wav: o arquivo termina dentro do cabe\xE7" "alho RIFF",
+                                              "_101.wav: o bloco de dados est\xE1 incompleto",
+                                              "_103.wav: o arquivo termina dentro de um bloco antes dos dados"}));
 }
 
 TEST_F(Synth, LongUnitsArePlayedInPieces) {
