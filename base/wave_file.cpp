@@ -12,6 +12,7 @@ namespace oralix {
 namespace {
 
 constexpr uint16_t kFormatPcm = 1;
+constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
 constexpr size_t kPlainFormatSize = 16;
 constexpr size_t kExtensibleFormatSize = 40;
@@ -26,7 +27,7 @@ bool tagIs(const char* p, const char* tag) {
 }
 
 // The format chunk's content (at least 16 bytes, 40 when extensible) into the layout.
-bool takeFormat(const char* f, size_t size, WaveLayout& out, std::string& reason) {
+bool takeFormat(const char* f, size_t size, WaveSamples accepted, WaveLayout& out, std::string& reason) {
     uint16_t code = readLe16(f);
     if (code == kFormatExtensible) {
         if (size < kExtensibleFormatSize) {
@@ -39,13 +40,19 @@ bool takeFormat(const char* f, size_t size, WaveLayout& out, std::string& reason
             return false;
         }
     }
-    if (code != kFormatPcm) {
+    bool floating = code == kFormatFloat && accepted == WaveSamples::PcmOrFloat;
+    if (code != kFormatPcm && !floating) {
         reason = "n\xE3o \xE9 PCM (formato " + decimal(code) + ")";
         return false;
     }
     int64_t channels = readLe16(f + 2), rate = readLe32(f + 4), bits = readLe16(f + 14);
-    reason = waveFormatProblem(rate, channels, bits);
+    if (floating && bits != 32 && bits != 64) {
+        reason = "amostras de ponto flutuante de " + decimal(bits) + " bits (s\xE3o lidas as de 32 ou 64)";
+        return false;
+    }
+    reason = waveFormatProblem(rate, channels, floating ? 32 : bits);
     if (!reason.empty()) return false;
+    out.floating = floating;
     out.rate = static_cast<int>(rate);
     out.channels = static_cast<int>(channels);
     out.bits = static_cast<int>(bits);
@@ -84,7 +91,7 @@ std::string waveFormatProblem(int64_t rate, int64_t channels, int64_t bits) {
     return "";
 }
 
-bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason) {
+bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason, WaveSamples accepted) {
     char head[12];
     size_t got = in.read(head, sizeof head);
     if (got >= 4 && (!tagIs(head, "RIFF") || (got == sizeof head && !tagIs(head + 8, "WAVE")))) {
@@ -131,7 +138,7 @@ bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason) {
                 reason = "o arquivo termina dentro do bloco de formato";
                 return false;
             }
-            if (!takeFormat(format, wanted, out, reason)) return false;
+            if (!takeFormat(format, wanted, accepted, out, reason)) return false;
             haveFormat = true;
             at += wanted;
             skip -= wanted;
@@ -144,9 +151,9 @@ bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason) {
     }
 }
 
-bool parseWave(std::string_view bytes, WaveView& out, std::string& reason) {
+bool parseWave(std::string_view bytes, WaveView& out, std::string& reason, WaveSamples accepted) {
     MemoryBytes in(bytes);
-    if (!readWaveHeader(in, out.layout, reason)) return false;
+    if (!readWaveHeader(in, out.layout, reason, accepted)) return false;
     size_t available = bytes.size() - static_cast<size_t>(out.layout.dataOffset);
     out.complete = out.layout.dataLength <= available;
     out.samples = bytes.substr(static_cast<size_t>(out.layout.dataOffset), std::min<size_t>(out.layout.dataLength, available));

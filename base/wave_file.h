@@ -28,6 +28,7 @@ std::string waveFormatProblem(int64_t rate, int64_t channels, int64_t bits);
 // The format of a PCM wave and where its samples are.
 struct WaveLayout {
     int rate = 0, channels = 0, bits = 0;
+    bool floating = false;    // IEEE float samples of 32 or 64 bits (only when the reader takes them)
     uint64_t dataOffset = 0;  // the first sample's offset in the file
     uint32_t dataLength = 0;  // the data chunk's length as the chunk declares it (no pad byte)
 };
@@ -43,9 +44,13 @@ public:
     virtual bool skip(uint64_t n) = 0;
 };
 
+// Which sample encodings a reader takes: the wave queue plays integer PCM only; a media file
+// that is decoded before it plays may also hold floating-point samples.
+enum class WaveSamples { Pcm, PcmOrFloat };
+
 // Reads the header of a wave up to its first sample (the source is then at dataOffset).
 // False with the reason when the bytes are no PCM wave the program can play.
-bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason);
+bool readWaveHeader(WaveByteSource& in, WaveLayout& out, std::string& reason, WaveSamples accepted = WaveSamples::Pcm);
 
 // A whole wave in memory. A data chunk cut short by the end of the bytes gives the samples
 // that are there, and `complete` tells it.
@@ -54,7 +59,7 @@ struct WaveView {
     std::string_view samples;
     bool complete = true;
 };
-bool parseWave(std::string_view bytes, WaveView& out, std::string& reason);
+bool parseWave(std::string_view bytes, WaveView& out, std::string& reason, WaveSamples accepted = WaveSamples::Pcm);
 // The reason given for a wave whose data chunk is cut short, once its samples are played.
 constexpr const char* kWaveDataCutShort = "o bloco de dados est\xE1 incompleto";
 

@@ -15,10 +15,12 @@ target_link_libraries(oralix_platform PRIVATE shell32)
 # C runtime's getcwd, program_output its read).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
     key_script midi_output paced_output path_case power_status recorded_input recorder_feed
-    manual_clock process_launcher program_output shell_open stdout_output system_error_text terminal_keys tool_folder)
+    manual_clock process_launcher program_output shell_open stdout_output system_error_text terminal_keys tool_folder wave_decoding)
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
+# Sound: waveOut (winmm), Media Foundation's decoders.
+target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
 # The network's portable sources beside the Windows ones.
 target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp)
 
@@ -54,7 +56,7 @@ if(ORALIX_TESTS)
   list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${ORALIX_WIN32_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/script_run.cpp
        ${CMAKE_SOURCE_DIR}/tools/natural_voice_sentences.cpp)
   # (path_case is Linux's: its names differ only in case, and a Windows folder holds one of them.)
-  foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles)
+  foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles wave_decoding)
     list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/${test}_test.cpp)
   endforeach()
   # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the

@@ -23,6 +23,8 @@ SPDConnection* spd(void* c) { return static_cast<SPDConnection*>(c); }
 
 }  // namespace
 
+const char* SpeechDispatcher::serviceName() { return "speech-dispatcher"; }
+
 std::unique_ptr<SpeechDispatcher> SpeechDispatcher::open(std::string& error) {
     std::lock_guard<std::mutex> hold(openLock);
     if (openConnection) {

@@ -18,6 +18,9 @@ public:
     // The connection (its address from SPEECHD_ADDRESS, else the session's default); nullptr
     // with a reason when no daemon answers or one connection is open already.
     static std::unique_ptr<SpeechDispatcher> open(std::string& error);
+    // What the user knows the service as: "speech-dispatcher", or "SAPI 5" on Windows, whose
+    // voices answer through this same interface.
+    static const char* serviceName();
     ~SpeechDispatcher();
     SpeechDispatcher(const SpeechDispatcher&) = delete;
     SpeechDispatcher& operator=(const SpeechDispatcher&) = delete;

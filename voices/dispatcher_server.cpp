@@ -14,7 +14,7 @@ bool DispatcherServer::start(int voice, int rate, int pitch, int) {
     std::string error;
     connection_ = SpeechDispatcher::open(error);
     if (!connection_) {
-        failure_ = "O speech-dispatcher n\xE3o respondeu (" + utf8ToCp1252(error) + "); a fala segue com a voz interna.";
+        failure_ = std::string("O ") + SpeechDispatcher::serviceName() + " n\xE3o respondeu (" + utf8ToCp1252(error) + "); a fala segue com a voz interna.";
         failures_.report("speech-dispatcher", failure_);
         return false;
     }
@@ -37,7 +37,8 @@ void DispatcherServer::speak(std::string_view text) {
     if (!connection_) return;
     // An empty text would be refused: a space says nothing.
     if (!connection_->say(cp1252ToUtf8(text.empty() ? std::string_view(" ") : text)))
-        failures_.report("speech-dispatcher text", "O speech-dispatcher recusou um texto; ele n\xE3o foi falado.");
+        failures_.report("speech-dispatcher text",
+                         std::string("O ") + SpeechDispatcher::serviceName() + " recusou um texto; ele n\xE3o foi falado.");
 }
 
 bool DispatcherServer::speaking() { return connection_ && connection_->speaking(); }

@@ -27,13 +27,15 @@ std::string runningProgramName() {
 
 std::string notYetOnWindows(std::string_view what) { return std::string(what) + " ainda n\xE3o existe nesta vers\xE3o para Windows"; }
 
-void sayNotYetOnWindowsOnce(std::string_view what) {
+void sayNotYetOnWindowsOnce(std::string_view what) { sayOnceOnStandardError(notYetOnWindows(what)); }
+
+void sayOnceOnStandardError(std::string_view text) {
     static std::mutex lock;
     static std::set<std::string, std::less<>> said;
     std::lock_guard<std::mutex> hold(lock);
-    if (!said.emplace(what).second) return;
+    if (!said.emplace(text).second) return;
     const std::string program = runningProgramName();
-    std::fprintf(stderr, "%s%s%s\n", program.c_str(), program.empty() ? "" : ": ", cp1252ToUtf8(notYetOnWindows(what)).c_str());
+    std::fprintf(stderr, "%s%s%s\n", program.c_str(), program.empty() ? "" : ": ", cp1252ToUtf8(text).c_str());
     std::fflush(stderr);
 }
 

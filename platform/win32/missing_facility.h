@@ -14,4 +14,8 @@ std::string notYetOnWindows(std::string_view what);
 // callers have no other way to tell the user.
 void sayNotYetOnWindowsOnce(std::string_view what);
 
+// Says a text (Windows-1252) once per run on standard error (UTF-8, the program's name in
+// front): why a facility the program goes on without (the sound device, say) did not start.
+void sayOnceOnStandardError(std::string_view text);
+
 }  // namespace oralix
