@@ -22,7 +22,10 @@ target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOUR
 # Sound: waveOut (winmm), Media Foundation's decoders.
 target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
 # The network's portable sources beside the Windows ones.
-target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp)
+target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp
+               ${CMAKE_SOURCE_DIR}/net/tcp_lines.cpp ${CMAKE_SOURCE_DIR}/net/download_receiver.cpp)
+# Winsock, and WinHTTP for downloads.
+target_link_libraries(oralix_net PRIVATE ws2_32 winhttp)
 
 add_executable(roteirix app/roteirix_main.cpp)
 add_executable(timbrix app/timbrix_main.cpp)
@@ -56,6 +59,11 @@ if(ORALIX_TESTS)
   list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${ORALIX_WIN32_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/script_run.cpp
        ${CMAKE_SOURCE_DIR}/tools/natural_voice_sentences.cpp)
   # (path_case is Linux's: its names differ only in case, and a Windows folder holds one of them.)
+  # The network's portable tests (tcp_net over Winsock). Left out: tcp_net_tls and http_download,
+  # whose servers are OpenSSL's and POSIX sockets (tests/platform/win32/winsock_net_test.cpp
+  # has a download test of its own).
+  list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/net/tcp_net_test.cpp
+       ${CMAKE_SOURCE_DIR}/tests/net/progress_report_test.cpp)
   foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles wave_decoding)
     list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/${test}_test.cpp)
   endforeach()

@@ -22,8 +22,6 @@ namespace oralix {
 
 namespace {
 
-constexpr int pollStepMs = 100;
-
 // Waits for one event on a descriptor for at most the given microseconds (again after a signal
 // only while time is left is not needed: one short wait is the whole contract).
 bool waitFor(int fd, short events, int64_t microseconds) {
@@ -120,15 +118,6 @@ TcpNet::TcpNet(NetHooks hooks) : hooks_(std::move(hooks)) {
 }
 
 TcpNet::~TcpNet() { sslStop(); }
-
-void TcpNet::pause(int ms) {
-    if (hooks_.pauseMs) hooks_.pauseMs(ms);
-    else usleep(static_cast<useconds_t>(ms) * 1000);
-}
-
-void TcpNet::pump() {
-    if (hooks_.pumpMessages) hooks_.pumpMessages();
-}
 
 int TcpNet::tcpConnect(std::string_view host, int port) {
     if (port < 0 || port > 65535) return -1;
@@ -287,58 +276,6 @@ int TcpNet::recvData(int socket, char* buffer, int size) {
         if (n < 0 && errno == EINTR) continue;
         return static_cast<int>(n);
     }
-}
-
-bool TcpNet::sendText(int socket, std::string_view text) {
-    // Only the whole text counts as sent: half a line is no success.
-    return !text.empty() && sendData(socket, text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
-}
-
-bool TcpNet::sendLine(int socket, std::string_view text) {
-    std::string line(text);
-    line += "\r\n";
-    return sendText(socket, line);
-}
-
-bool TcpNet::readerHasData(NetReader* reader) {
-    return reader != nullptr && (reader->position < reader->count || netReadable(reader->socket));
-}
-
-bool TcpNet::readerReadByte(NetReader* reader, char& byte) {
-    if (reader == nullptr) return false;
-    if (reader->position >= reader->count) {
-        reader->position = 0;
-        reader->count = recvData(reader->socket, reader->buffer.data(), NetReader::bufferSize);
-        if (reader->count <= 0) {
-            reader->count = 0;
-            return false;
-        }
-    }
-    byte = reader->buffer[static_cast<size_t>(reader->position++)];
-    return true;
-}
-
-bool TcpNet::readerReadLine(NetReader* reader, int limitSeconds, std::string& line) {
-    line.clear();
-    if (reader == nullptr) return false;
-    int64_t idlePolls = 0;
-    for (;;) {
-        if (!readerHasData(reader)) {
-            pause(pollStepMs);
-            ++idlePolls;
-            if (limitSeconds > 0 && idlePolls > int64_t{10} * limitSeconds) return false;
-            continue;
-        }
-        char byte = 0;
-        if (!readerReadByte(reader, byte)) {
-            if (line.empty()) return false;
-            break;
-        }
-        if (byte == '\n') break;
-        line += byte;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
 }
 
 bool TcpNet::sslSetUp() {

@@ -1,5 +1,6 @@
-// The network facility: blocking TCP connections over POSIX sockets, an optional TLS stream over
-// OpenSSL (one SSL connection at a time), and a buffered line reader.
+// The network facility: blocking TCP connections over the system's sockets (POSIX, or Winsock
+// on Windows), an optional TLS stream over OpenSSL (one SSL connection at a time; Linux only
+// so far), and a buffered line reader (tcp_lines.cpp, the same on every system).
 //
 // Sockets are the system's descriptors (-1 = no connection). Every wait is a short poll that
 // hands control back through NetHooks, so the caller's window keeps repainting and queueing keys.
@@ -70,7 +71,8 @@ public:
     TcpNet& operator=(const TcpNet&) = delete;
 
     // Starting and ending the sockets facility: nothing to do on POSIX beyond not dying of a
-    // write to a closed connection (SIGPIPE is ignored from construction on).
+    // write to a closed connection (SIGPIPE is ignored from construction on); Winsock is started
+    // once, at the first TcpNet or resolveHost.
     bool netStart() { return true; }
     void netStop() {}
 
@@ -125,6 +127,8 @@ public:
     const std::string& lastSslFailure() const { return lastSslFailure_; }
 
     static constexpr int connectLimitMs = 30000;
+    // The step of every wait that hands control back to the caller.
+    static constexpr int pollStepMs = 100;
 
 private:
     bool sslSetUp();

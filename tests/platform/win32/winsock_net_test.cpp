@@ -1,0 +1,101 @@
+// The network over Winsock on 127.0.0.1: what differs from the POSIX sockets underneath (socket
+// handles kept from child processes, a send that must wait for its peer and then leaves the socket
+// blocking again, a refused connection), and the SSL stream that says it is missing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <thread>
+
+#include "net/tcp_net.h"
+
+namespace oralix {
+namespace {
+
+struct WinsockNetFixture : ::testing::Test {
+    int pumps = 0;
+    TcpNet net{NetHooks{[](int) {}, [this] { ++pumps; }, [](const std::string&) {}, [] { return std::optional<std::string>("1000"); },
+                        [] { return std::string(); }}};
+    int listening = -1, client = -1, server = -1;
+
+    void connectPair() {
+        listening = net.tcpListen(0);
+        ASSERT_GE(listening, 0);
+        client = net.tcpConnect("localhost", TcpNet::localPort(listening));
+        ASSERT_GE(client, 0);
+        server = net.tcpAccept(listening, [] { return false; });
+        ASSERT_GE(server, 0);
+    }
+    void TearDown() override {
+        net.tcpClose(client);
+        net.tcpClose(server);
+        net.tcpClose(listening);
+    }
+};
+
+TEST_F(WinsockNetFixture, SocketsAreNotInheritedAndNameTheirEnds) {
+    connectPair();
+    for (int socket : {listening, client, server}) {
+        DWORD flags = 0;
+        ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(socket)), &flags));
+        EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u) << socket;
+    }
+    EXPECT_EQ(TcpNet::localAddressText(client), "127.0.0.1");
+    EXPECT_EQ(TcpNet::remoteAddressText(server), "127.0.0.1");
+    EXPECT_EQ(TcpNet::localPort(server), TcpNet::localPort(listening));
+    EXPECT_EQ(TcpNet::localPort(-1), -1);
+    EXPECT_EQ(TcpNet::remoteAddressText(listening), std::nullopt);
+}
+
+// Four megabytes are more than the system's buffers hold: the send waits for the reader, goes
+// through whole, and the socket blocks again afterwards (the reply is waited for, not missed).
+TEST_F(WinsockNetFixture, ALargeSendWaitsForItsReaderAndLeavesTheSocketBlocking) {
+    connectPair();
+    const std::string big(4 << 20, 'x');
+    int received = 0;
+    std::thread reader([&] {
+        char buffer[65536];
+        while (received < static_cast<int>(big.size())) {
+            int n = net.recvData(server, buffer, sizeof buffer);
+            if (n <= 0) break;
+            received += n;
+        }
+        net.sendLine(server, "fim");
+    });
+    EXPECT_EQ(net.sendData(client, big.data(), static_cast<int>(big.size())), static_cast<int>(big.size()));
+    char reply[8] = {};
+    EXPECT_EQ(net.recvData(client, reply, 5), 5);  // blocks until the reader answers
+    reader.join();
+    EXPECT_EQ(received, static_cast<int>(big.size()));
+    EXPECT_EQ(std::string(reply, 5), "fim\r\n");
+}
+
+TEST_F(WinsockNetFixture, ARefusedConnectionFailsBeforeTheLimitAndBadInputFails) {
+    listening = net.tcpListen(0);
+    ASSERT_GE(listening, 0);
+    const int port = TcpNet::localPort(listening);
+    net.tcpClose(listening);
+    listening = -1;
+    EXPECT_EQ(net.tcpConnect("127.0.0.1", port), -1);
+    EXPECT_LT(pumps, TcpNet::connectLimitMs / TcpNet::pollStepMs);  // not the whole limit
+    EXPECT_EQ(net.tcpConnect("127.0.0.1", -1), -1);
+    EXPECT_EQ(net.tcpConnect("no.such.host.invalid", 80), -1);
+    EXPECT_EQ(net.tcpConnect("", 80), -1);
+    char byte = 0;
+    EXPECT_EQ(net.recvData(-1, &byte, 1), -1);
+    EXPECT_EQ(net.sendData(-1, &byte, 1), -1);
+    EXPECT_FALSE(net.netReadable(-1));
+    EXPECT_EQ(resolveHost("255.255.255.255")->bytes[0], 255);
+}
+
+TEST_F(WinsockNetFixture, AnSslConnectionFailsAndSaysWhy) {
+    connectPair();
+    EXPECT_FALSE(net.sslStart(client, "localhost"));
+    EXPECT_FALSE(net.sslActive());
+    EXPECT_NE(net.lastSslFailure().find("SSL"), std::string::npos) << net.lastSslFailure();
+    EXPECT_EQ(net.tcpConnectSsl("127.0.0.1", TcpNet::localPort(listening)), -1);
+}
+
+}  // namespace
+}  // namespace oralix
