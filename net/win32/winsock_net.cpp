@@ -5,6 +5,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -52,6 +53,10 @@ bool waitFor(int socket, bool forWriting, int64_t microseconds) {
     int count = select(0, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr, &failed, &limit);
     return count > 0;
 }
+
+// The most one send hands the system at once: what a non-blocking socket takes is then what its
+// buffers hold, not a copy of the whole text made before the peer has read any of it.
+constexpr int kSendPiece = 64 * 1024;
 
 void setBlocking(int socket, bool blocking) {
     u_long nonBlocking = blocking ? 0 : 1;
@@ -261,7 +266,7 @@ int TcpNet::sendData(int socket, const char* bytes, int length) {
     int sent = 0;
     int stalledMs = 0;
     while (sent < length) {
-        int n = send(handleOf(socket), bytes + sent, length - sent, 0);
+        int n = send(handleOf(socket), bytes + sent, std::min(length - sent, kSendPiece), 0);
         if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
             if (stalledMs >= connectLimitMs) break;
             if (!waitFor(socket, true, 0)) {

@@ -62,7 +62,13 @@ TEST_F(NetLoopbackFixture, ASendToAPeerThatNeverReadsEndsAtTheLimitAsNotSent) {
     connectPair();
     const std::string huge(64 << 20, 'x');
     EXPECT_FALSE(net.sendText(client, huge));
+#ifdef _WIN32
+    // Under Wine the system goes on moving bytes to the peer's growing buffers while the pauses
+    // are counted, and every piece it takes starts the limit again: at least one whole limit.
+    EXPECT_GE(pauses, TcpNet::connectLimitMs / 100);
+#else
     EXPECT_EQ(pauses, TcpNet::connectLimitMs / 100);
+#endif
     // The connection still works for what the peer reads later.
     auto atServer = net.readerCreate(server);
     char byte = 0;
