@@ -23,7 +23,8 @@ target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOUR
 target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
 # The network's portable sources beside the Windows ones.
 target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp
-               ${CMAKE_SOURCE_DIR}/net/tcp_lines.cpp ${CMAKE_SOURCE_DIR}/net/download_receiver.cpp)
+               ${CMAKE_SOURCE_DIR}/net/tcp_lines.cpp ${CMAKE_SOURCE_DIR}/net/socket_addresses.cpp
+               ${CMAKE_SOURCE_DIR}/net/download_receiver.cpp)
 # Winsock, and WinHTTP for downloads.
 target_link_libraries(oralix_net PRIVATE ws2_32 winhttp)
 

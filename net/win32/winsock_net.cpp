@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "base/text.h"
+#include "net/socket_addresses.h"
 #include "net/tcp_net.h"
 #include "platform/win32/missing_facility.h"
 
@@ -67,26 +68,6 @@ void closeSocket(int socket) {
     if (socket >= 0) closesocket(handleOf(socket));
 }
 
-// An address as text: dotted for IPv4 and for an IPv4 address mapped into IPv6, else IPv6 text.
-std::optional<std::string> addressText(const sockaddr_storage& address) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address.ss_family == AF_INET) {
-        const auto& ipv4 = reinterpret_cast<const sockaddr_in&>(address);
-        if (inet_ntop(AF_INET, &ipv4.sin_addr, text, sizeof text) == nullptr) return std::nullopt;
-        return std::string(text);
-    }
-    if (address.ss_family == AF_INET6) {
-        const auto& ipv6 = reinterpret_cast<const sockaddr_in6&>(address);
-        if (IN6_IS_ADDR_V4MAPPED(&ipv6.sin6_addr)) {
-            if (inet_ntop(AF_INET, ipv6.sin6_addr.s6_addr + 12, text, sizeof text) == nullptr) return std::nullopt;
-        } else if (inet_ntop(AF_INET6, &ipv6.sin6_addr, text, sizeof text) == nullptr) {
-            return std::nullopt;
-        }
-        return std::string(text);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<HostAddress> resolveHost(std::string_view host) {
@@ -103,31 +84,7 @@ std::optional<HostAddress> resolveHost(std::string_view host) {
         std::memcpy(address.bytes.data(), &ipv4, 4);
         return address;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return std::nullopt;
-    const addrinfo* ipv6 = nullptr;
-    bool have = false;
-    for (const addrinfo* entry = found; entry != nullptr && !have; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET) {
-            address.family = 4;
-            std::memcpy(address.bytes.data(), &reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr, 4);
-            have = true;
-        } else if (entry->ai_family == AF_INET6 && ipv6 == nullptr) {
-            ipv6 = entry;
-        }
-    }
-    if (!have && ipv6 != nullptr) {
-        address.family = 6;
-        std::memcpy(address.bytes.data(), &reinterpret_cast<const sockaddr_in6*>(ipv6->ai_addr)->sin6_addr, 16);
-        have = true;
-    }
-    freeaddrinfo(found);
-    if (!have) return std::nullopt;
-    return address;
+    return resolveName(name);
 }
 
 TcpNet::TcpNet(NetHooks hooks) : hooks_(std::move(hooks)) { winsockStarted(); }
@@ -139,20 +96,7 @@ int TcpNet::tcpConnect(std::string_view host, int port) {
     std::optional<HostAddress> address = resolveHost(host);
     if (!address) return -1;
     sockaddr_storage target{};
-    int targetSize = 0;
-    if (address->family == 4) {
-        auto* ipv4 = reinterpret_cast<sockaddr_in*>(&target);
-        ipv4->sin_family = AF_INET;
-        ipv4->sin_port = htons(static_cast<u_short>(port));
-        std::memcpy(&ipv4->sin_addr, address->bytes.data(), 4);
-        targetSize = sizeof(sockaddr_in);
-    } else {
-        auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&target);
-        ipv6->sin6_family = AF_INET6;
-        ipv6->sin6_port = htons(static_cast<u_short>(port));
-        std::memcpy(&ipv6->sin6_addr, address->bytes.data(), 16);
-        targetSize = sizeof(sockaddr_in6);
-    }
+    int targetSize = socketAddressOf(*address, port, target);
     int s = socketNumber(socket(target.ss_family, SOCK_STREAM, IPPROTO_TCP));
     if (s < 0) return -1;
     // The connect waits in short polls, so the window stays alive and an unreachable host ends
