@@ -9,33 +9,16 @@
 #include <thread>
 
 #include "net/tcp_net.h"
+#include "tests/net/net_loopback_fixture.h"
 
 namespace oralix {
 namespace {
 
-struct WinsockNetFixture : ::testing::Test {
-    int pumps = 0;
-    TcpNet net{NetHooks{[](int) {}, [this] { ++pumps; }, [](const std::string&) {}, [] { return std::optional<std::string>("1000"); },
-                        [] { return std::string(); }}};
-    int listening = -1, client = -1, server = -1;
-
-    void connectPair() {
-        listening = net.tcpListen(0);
-        ASSERT_GE(listening, 0);
-        client = net.tcpConnect("localhost", TcpNet::localPort(listening));
-        ASSERT_GE(client, 0);
-        server = net.tcpAccept(listening, [] { return false; });
-        ASSERT_GE(server, 0);
-    }
-    void TearDown() override {
-        net.tcpClose(client);
-        net.tcpClose(server);
-        net.tcpClose(listening);
-    }
-};
+// The network tests' loopback library, for what only Windows sockets do.
+struct WinsockNetFixture : NetLoopbackFixture {};
 
 TEST_F(WinsockNetFixture, SocketsAreNotInheritedAndNameTheirEnds) {
-    connectPair();
+    connectPair("localhost");
     for (int socket : {listening, client, server}) {
         DWORD flags = 0;
         ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(socket)), &flags));
