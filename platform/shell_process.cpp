@@ -6,15 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
-#include "platform/process_starter.h"
+#include "platform/system_error_text.h"
 
 namespace oralix {
 
 std::unique_ptr<ShellStream> ShellStream::opened(int fd, const std::string& path, std::string& error) {
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        error = path + ": " + systemErrorText(errno);
         return nullptr;
     }
     return std::unique_ptr<ShellStream>(new ShellStream(UniqueFd(fd)));
@@ -38,24 +37,6 @@ std::unique_ptr<ShellStream> ShellStream::temporary(std::string& error) {
 }
 
 bool ShellStream::rewind() { return ::lseek(fd_.get(), 0, SEEK_SET) == 0; }
-
-int runShellProgram(const std::string& path, const std::vector<std::string>& argv, const ShellHandles& handles,
-                    std::string& error) {
-    ProcessRequest request;
-    request.program = path;
-    request.argv = argv;
-    request.in = ChildStream::descriptor(handles.in);
-    request.out = ChildStream::descriptor(handles.out);
-    request.err = ChildStream::descriptor(handles.err);
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) {
-        error = started.error;
-        return -1;
-    }
-    int status = waitForExit(started.pid);
-    if (status < 0) error = path + ": " + std::strerror(errno);
-    return status;
-}
 
 bool changeProcessDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
