@@ -4,20 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
-#include "platform/system_error_text.h"
-
 namespace oralix {
-
-std::unique_ptr<ShellStream> ShellStream::opened(int fd, const std::string& path, std::string& error) {
-    if (fd < 0) {
-        error = path + ": " + systemErrorText(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<ShellStream>(new ShellStream(UniqueFd(fd)));
-}
 
 std::unique_ptr<ShellStream> ShellStream::openOutput(const std::string& path, bool append, std::string& error) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);

@@ -14,14 +14,6 @@
 
 namespace oralix {
 
-std::unique_ptr<ShellStream> ShellStream::opened(int fd, const std::string& path, std::string& error) {
-    if (fd < 0) {
-        error = path + ": " + systemErrorText(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<ShellStream>(new ShellStream(UniqueFd(fd)));
-}
-
 std::unique_ptr<ShellStream> ShellStream::openOutput(const std::string& path, bool append, std::string& error) {
     const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (append ? _O_APPEND : _O_TRUNC);
     return opened(::_wopen(wideFromUtf8(path).c_str(), flags, _S_IREAD | _S_IWRITE), path, error);

@@ -1,5 +1,5 @@
-// Running a program of the shell with its three streams, on every system: started through
-// process_starter.h and waited for.
+// What the shell's processes and streams do alike on every system: a stream from the descriptor
+// a system's open gave, and a program run with its three streams and waited for.
 #include <cerrno>
 
 #include "platform/process_starter.h"
@@ -7,6 +7,14 @@
 #include "platform/system_error_text.h"
 
 namespace oralix {
+
+std::unique_ptr<ShellStream> ShellStream::opened(int fd, const std::string& path, std::string& error) {
+    if (fd < 0) {
+        error = path + ": " + systemErrorText(errno);
+        return nullptr;
+    }
+    return std::unique_ptr<ShellStream>(new ShellStream(UniqueFd(fd)));
+}
 
 int runShellProgram(const std::string& path, const std::vector<std::string>& argv, const ShellHandles& handles,
                     std::string& error) {
