@@ -28,6 +28,7 @@
 #include "platform/key_script.h"
 #include "platform/paced_output.h"
 #include "platform/environment.h"
+#include "platform/host_environment.h"
 #include "platform/recorder_feed.h"
 #include "platform/sdl_audio_output.h"
 #include "platform/synth_midi_output.h"
@@ -197,6 +198,8 @@ int runProgram(const Options& options, const Environment& env, std::string_view 
     std::unique_ptr<AudioOutput> serverOutput;
     ServerSelector servers(console, speech.failures());
     servers.setFactory(ServerSelector::Kind::Espeak, [&]() -> std::unique_ptr<SpeechServer> {
+        // On Windows the SAPI 5 types are SAPI's own voices (the dispatcher's interface there).
+        if (hostSpeaksThroughSapi()) return std::make_unique<DispatcherServer>(speech.failures());
         if (!serverOutput && serverFeed) serverOutput = std::make_unique<PacedOutput>(*clock, *serverFeed);
         if (!serverOutput && mediaDevice) serverOutput = openSoundDevice(deviceName);  // sound works
         if (!serverOutput) serverOutput = makeSilentOutput();

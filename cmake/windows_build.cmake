@@ -15,7 +15,7 @@ target_link_libraries(oralix_platform PRIVATE shell32)
 # C runtime's getcwd, program_output its read).
 set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audio_output command_line drive_map environment
     key_script midi_output paced_output path_case power_status recorded_input recorder_feed
-    manual_clock process_launcher program_output shell_open stdout_output system_error_text terminal_keys tool_folder wave_decoding)
+    manual_clock process_launcher program_output shell_process_common shell_open stdout_output system_error_text terminal_keys tool_folder wave_decoding)
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")

@@ -19,6 +19,7 @@ std::string hostNumericLocale() {
 }
 
 bool hostHasDriveLetters() { return false; }
+bool hostSpeaksThroughSapi() { return false; }
 
 std::string Environment::legacySettingsFile() const {
     size_t slash = programFolder.rfind('/');

@@ -17,5 +17,8 @@ std::string hostNumericLocale();
 // True where the host's own paths begin with drive letters (Windows): a script's C: is then the
 // real drive C:.
 bool hostHasDriveLetters();
+// True where the system's own speech servers are SAPI 5's (Windows): the servers that stand in
+// for them elsewhere (espeak-ng) give way to SAPI there.
+bool hostSpeaksThroughSapi();
 
 }  // namespace oralix

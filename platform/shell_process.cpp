@@ -4,21 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-
-#include "platform/process_starter.h"
 
 namespace oralix {
-
-std::unique_ptr<ShellStream> ShellStream::opened(int fd, const std::string& path, std::string& error) {
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<ShellStream>(new ShellStream(UniqueFd(fd)));
-}
 
 std::unique_ptr<ShellStream> ShellStream::openOutput(const std::string& path, bool append, std::string& error) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
@@ -38,24 +26,6 @@ std::unique_ptr<ShellStream> ShellStream::temporary(std::string& error) {
 }
 
 bool ShellStream::rewind() { return ::lseek(fd_.get(), 0, SEEK_SET) == 0; }
-
-int runShellProgram(const std::string& path, const std::vector<std::string>& argv, const ShellHandles& handles,
-                    std::string& error) {
-    ProcessRequest request;
-    request.program = path;
-    request.argv = argv;
-    request.in = ChildStream::descriptor(handles.in);
-    request.out = ChildStream::descriptor(handles.out);
-    request.err = ChildStream::descriptor(handles.err);
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) {
-        error = started.error;
-        return -1;
-    }
-    int status = waitForExit(started.pid);
-    if (status < 0) error = path + ": " + std::strerror(errno);
-    return status;
-}
 
 bool changeProcessDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 

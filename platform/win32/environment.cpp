@@ -24,6 +24,7 @@ std::string hostNumericLocale() {
 }
 
 bool hostHasDriveLetters() { return true; }
+bool hostSpeaksThroughSapi() { return true; }
 
 std::string Environment::legacySettingsFile() const {
     const size_t slash = programFolder.find_last_of("\\/");

@@ -8,20 +8,11 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "platform/process_starter.h"
+#include "platform/system_error_text.h"
 #include "platform/win32/wide_text.h"
 
 namespace oralix {
-
-std::unique_ptr<ShellStream> ShellStream::opened(int fd, const std::string& path, std::string& error) {
-    if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    return std::unique_ptr<ShellStream>(new ShellStream(UniqueFd(fd)));
-}
 
 std::unique_ptr<ShellStream> ShellStream::openOutput(const std::string& path, bool append, std::string& error) {
     const int flags = _O_WRONLY | _O_CREAT | _O_BINARY | _O_NOINHERIT | (append ? _O_APPEND : _O_TRUNC);
@@ -37,7 +28,7 @@ std::unique_ptr<ShellStream> ShellStream::temporary(std::string& error) {
     wchar_t name[MAX_PATH + 1];
     const DWORD n = GetTempPathW(MAX_PATH + 1, folder);
     if (n == 0 || n > MAX_PATH || GetTempFileNameW(folder, L"cmd", 0, name) == 0) {
-        error = "temporary file: " + std::string(std::strerror(ENOENT));
+        error = "arquivo temporário: " + systemErrorText(ENOENT);
         return nullptr;
     }
     // Deleted by Windows once the last handle (ours or a child's copy) is closed.
@@ -45,7 +36,7 @@ std::unique_ptr<ShellStream> ShellStream::temporary(std::string& error) {
                               nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DeleteFileW(name);
-        error = utf8FromWide(name) + ": " + std::strerror(GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO);
+        error = utf8FromWide(name) + ": " + systemErrorText(GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO);
         return nullptr;
     }
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
@@ -54,24 +45,6 @@ std::unique_ptr<ShellStream> ShellStream::temporary(std::string& error) {
 }
 
 bool ShellStream::rewind() { return ::_lseeki64(fd_.get(), 0, SEEK_SET) == 0; }
-
-int runShellProgram(const std::string& path, const std::vector<std::string>& argv, const ShellHandles& handles,
-                    std::string& error) {
-    ProcessRequest request;
-    request.program = path;
-    request.argv = argv;
-    request.in = ChildStream::descriptor(handles.in);
-    request.out = ChildStream::descriptor(handles.out);
-    request.err = ChildStream::descriptor(handles.err);
-    StartedProcess started = startProcess(request);
-    if (started.pid < 0) {
-        error = started.error;
-        return -1;
-    }
-    const int status = waitForExit(started.pid);
-    if (status < 0) error = path + ": the end of the program could not be waited for";
-    return status;
-}
 
 bool changeProcessDirectory(const std::string& path) { return ::_wchdir(wideFromUtf8(path).c_str()) == 0; }
 
