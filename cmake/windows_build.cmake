@@ -25,8 +25,8 @@ target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ol
 target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp
                ${CMAKE_SOURCE_DIR}/net/tcp_lines.cpp ${CMAKE_SOURCE_DIR}/net/socket_addresses.cpp
                ${CMAKE_SOURCE_DIR}/net/download_receiver.cpp)
-# Winsock, and WinHTTP for downloads.
-target_link_libraries(oralix_net PRIVATE ws2_32 winhttp)
+# Winsock, Schannel (secur32) and the certificate checks (crypt32), and WinHTTP for downloads.
+target_link_libraries(oralix_net PRIVATE ws2_32 winhttp secur32 crypt32)
 
 add_executable(roteirix app/roteirix_main.cpp)
 add_executable(timbrix app/timbrix_main.cpp)

@@ -13,6 +13,7 @@ const char* const kDownloadTimedOut = "Erro: tempo de espera esgotado.";
 const char* const kDownloadTooManyRedirects = "Erro: redirecionamentos demais.";
 const char* const kDownloadCertificateRefused = "Erro: certificado do servidor n\xE3o confirmado.";
 const char* const kDownloadTrustUnsupported = "Erro: a biblioteca de rede n\xE3o aceita certificados confi\xE1veis extras.";
+const char* const kDownloadTrustUnreadable = "Erro: arquivo de certificados confi\xE1veis ileg\xEDvel.";
 const char* const kDownloadCutShort = "Erro: o download terminou antes do fim.";
 const char* const kDownloadWriteFailed = "Erro ao gravar o arquivo.";
 const char* const kDownloadConnectionFailed = "Erro de conexao";

@@ -92,6 +92,7 @@ extern const char* const kDownloadTimedOut;
 extern const char* const kDownloadTooManyRedirects;
 extern const char* const kDownloadCertificateRefused;
 extern const char* const kDownloadTrustUnsupported;
+extern const char* const kDownloadTrustUnreadable;
 extern const char* const kDownloadCutShort;
 extern const char* const kDownloadWriteFailed;
 extern const char* const kDownloadConnectionFailed;

@@ -20,8 +20,6 @@ namespace oralix {
 
 namespace {
 
-const char* const kTrustUnreadable = "Erro: arquivo de certificados confi\xE1veis ileg\xEDvel.";
-
 using Clock = std::chrono::steady_clock;
 
 // Room for what curl reads from the socket at once: large enough that a fast transfer costs few
@@ -104,7 +102,7 @@ private:
     }
 
     bool commonOptions(CURL* curl, const std::string& url);
-    std::string failureText(CURLcode code) const { return trustUnreadable_ ? kTrustUnreadable : curlFailureText(code); }
+    std::string failureText(CURLcode code) const { return trustUnreadable_ ? kDownloadTrustUnreadable : curlFailureText(code); }
     void fail(const std::string& message) { receiver_.fail(message); }
     DownloadResult fetchTextPage(const std::string& url);
 

@@ -1,6 +1,6 @@
 // The network facility: blocking TCP connections over the system's sockets (POSIX, or Winsock
-// on Windows), an optional TLS stream over OpenSSL (one SSL connection at a time; Linux only
-// so far), and a buffered line reader (tcp_lines.cpp, the same on every system).
+// on Windows), an optional TLS stream (one SSL connection at a time) over OpenSSL, or over
+// Schannel on Windows, and a buffered line reader (tcp_lines.cpp, the same on every system).
 //
 // Sockets are the system's descriptors (-1 = no connection). Every wait is a short poll that
 // hands control back through NetHooks, so the caller's window keeps repainting and queueing keys.
@@ -20,6 +20,10 @@ typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_st SSL;
 
 namespace oralix {
+
+#ifdef _WIN32
+class SchannelStream;
+#endif
 
 // What the network code asks of its caller.
 struct NetHooks {
@@ -123,7 +127,8 @@ public:
     bool sslActive() const { return sslActive_; }
     int sslSocket() const { return sslSocket_; }
     int readinessWaitUs() const { return readinessWaitUs_; }
-    // Why the last SSL setup or handshake failed (OpenSSL's words), empty after a success.
+    // Why the last SSL setup or handshake failed (OpenSSL's words; Portuguese ones with
+    // Schannel), empty after a success.
     const std::string& lastSslFailure() const { return lastSslFailure_; }
 
     static constexpr int connectLimitMs = 30000;
@@ -140,8 +145,12 @@ private:
 
     NetHooks hooks_;
     int readinessWaitUs_ = 0;
+#ifdef _WIN32
+    std::unique_ptr<SchannelStream> schannel_;
+#else
     SSL_CTX* context_ = nullptr;
     SSL* ssl_ = nullptr;
+#endif
     int sslSocket_ = -1;  // -1 when no connection uses SSL
     bool sslActive_ = false;
     std::string lastSslFailure_;

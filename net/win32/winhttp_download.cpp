@@ -1,7 +1,8 @@
 // Downloads on Windows over WinHTTP: the request and its redirects are WinHTTP's, the responses
 // go through the same receiver as on Linux (status, headers, blocks, keys, text pages).
-// Certificates are checked by Windows against its own store; a file of extra certificates cannot
-// be handed to WinHTTP, so a download that names one fails and says so.
+// Certificates are checked by Windows against its own store. With a file of extra trusted
+// certificates, WinHTTP lets only an unknown root through, and the certificate of each server is
+// checked here (the same check as the SSL connections') before the request goes out to it.
 #include <windows.h>
 #include <winhttp.h>
 
@@ -10,6 +11,7 @@
 
 #include "net/download_receiver.h"
 #include "net/http_download.h"
+#include "net/win32/server_certificate.h"
 #include "platform/win32/wide_text.h"
 
 namespace oralix {
@@ -42,6 +44,7 @@ const char* failureText(DWORD error) {
     case ERROR_WINHTTP_TIMEOUT: return kDownloadTimedOut;
     case ERROR_WINHTTP_REDIRECT_FAILED: return kDownloadTooManyRedirects;
     case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:  // Wine's answer to a refused certificate
     case ERROR_WINHTTP_SECURE_INVALID_CA:
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
     case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
@@ -55,7 +58,8 @@ const char* failureText(DWORD error) {
 // One GET with its redirects, up to the end of the response's headers.
 class Request {
 public:
-    explicit Request(const DownloadRequest& request) : request_(request) {}
+    // extraRoots: the extra trusted certificates, or nullptr for Windows' roots alone.
+    Request(const DownloadRequest& request, HCERTSTORE extraRoots) : request_(request), extraRoots_(extraRoots) {}
 
     // Sends the request with the extra header lines (each ending in CR LF). False with the
     // system's error in error() when the URL, the connection or the response fails.
@@ -75,10 +79,44 @@ private:
         return false;
     }
 
+    static void CALLBACK onStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* information, DWORD length);
+    bool serverAccepted(HINTERNET handle) const;
+
     const DownloadRequest& request_;
+    HCERTSTORE extraRoots_;
     Handle session_, connection_, request_handle_;
     DWORD error_ = 0;
+    bool refused_ = false;  // a server's certificate was refused before the request went to it
+    std::wstring currentUrl_;  // where the request goes now: its URL, then each redirect's
 };
+
+// Before the request goes out on a connection: the server's certificate, when the connection is
+// https's, checked against Windows' roots and the extra ones. A refused one ends the request.
+// The URL of each redirect is kept for the check (WinHTTP's URL option is not in every version).
+void CALLBACK Request::onStatus(HINTERNET handle, DWORD_PTR context, DWORD status, void* information, DWORD) {
+    auto* self = reinterpret_cast<Request*>(context);
+    if (self == nullptr || self->refused_) return;
+    if (status == WINHTTP_CALLBACK_STATUS_REDIRECT && information != nullptr) self->currentUrl_ = static_cast<const wchar_t*>(information);
+    if (status != WINHTTP_CALLBACK_STATUS_SENDING_REQUEST || self->serverAccepted(handle)) return;
+    self->refused_ = true;
+    WinHttpCloseHandle(handle);
+}
+
+bool Request::serverAccepted(HINTERNET handle) const {
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwSchemeLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(currentUrl_.c_str(), 0, 0, &parts)) return false;
+    if (parts.nScheme != INTERNET_SCHEME_HTTPS) return true;
+    PCCERT_CONTEXT certificate = nullptr;
+    DWORD size = sizeof certificate;
+    if (!WinHttpQueryOption(handle, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size) || certificate == nullptr) return false;
+    const std::string host = narrow(std::wstring(parts.lpszHostName, parts.dwHostNameLength));
+    const bool accepted = serverCertificateFailure(certificate, host, extraRoots_).empty();
+    CertFreeCertificateContext(certificate);
+    return accepted;
+}
 
 bool Request::send(const std::string& url, const std::string& headers, DWORD receiveTimeoutMs) {
     // A URL without a scheme is http's, as a browser takes it.
@@ -118,12 +156,29 @@ bool Request::send(const std::string& url, const std::string& headers, DWORD rec
     WinHttpSetOption(handle, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
     DWORD noCookies = WINHTTP_DISABLE_COOKIES;
     WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &noCookies, sizeof noCookies);
+    if (extraRoots_ != nullptr) {
+        // WinHTTP lets an unknown root through (nothing else: names, dates and the rest it still
+        // checks); onStatus then decides.
+        DWORD ignoreUnknownRoot = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+        Request* self = this;
+        if (!WinHttpSetOption(handle, WINHTTP_OPTION_SECURITY_FLAGS, &ignoreUnknownRoot, sizeof ignoreUnknownRoot) ||
+            !WinHttpSetOption(handle, WINHTTP_OPTION_CONTEXT_VALUE, &self, sizeof self) ||
+            WinHttpSetStatusCallback(handle, &Request::onStatus, WINHTTP_CALLBACK_FLAG_SEND_REQUEST | WINHTTP_CALLBACK_FLAG_REDIRECT, 0) ==
+                WINHTTP_INVALID_STATUS_CALLBACK)
+            return failed();
+    }
+    currentUrl_ = target;
     std::string lines = headers;
     if (!request_.cookie.empty()) lines += "Cookie: " + request_.cookie + "\r\n";
     const std::wstring wideLines = wide(lines);
-    if (!WinHttpSendRequest(handle, wideLines.c_str(), static_cast<DWORD>(wideLines.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
-        !WinHttpReceiveResponse(handle, nullptr))
-        return failed();
+    const bool sent = WinHttpSendRequest(handle, wideLines.c_str(), static_cast<DWORD>(wideLines.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0);
+    if (refused_) {
+        // The callback closed the request's handle.
+        request_handle_.release();
+        error_ = ERROR_WINHTTP_SECURE_INVALID_CA;
+        return false;
+    }
+    if (!sent || !WinHttpReceiveResponse(handle, nullptr)) return failed();
     return true;
 }
 
@@ -178,8 +233,8 @@ constexpr DWORD kReadSize = 64 * 1024;
 // Fetches the page again with a browser's headers and stores it as text. It counts as done
 // whatever it stores.
 DownloadResult fetchTextPage(const DownloadRequest& request, const DownloadHooks& hooks, DownloadReceiver& receiver,
-                             const std::string& url) {
-    Request page(request);
+                             const std::string& url, HCERTSTORE extraRoots) {
+    Request page(request, extraRoots);
     if (!page.send(url, "Connection: close\r\nAccept-Language: pt-br\r\nUA-CPU: x86\r\n", static_cast<DWORD>(request.stallTimeoutMs))) {
         if (hooks.sayLine) hooks.sayLine(failureText(page.error()));
         return {true, ""};
@@ -195,13 +250,17 @@ DownloadResult run(const DownloadRequest& request, const DownloadHooks& hooks, D
         receiver.fail(kDownloadNoOperands);
         return {false, receiver.failure()};
     }
-    if (!request.caFile.empty()) {
-        receiver.fail(kDownloadTrustUnsupported);
+    // A named file that cannot be read fails the download, never a quiet fall-back to Windows'
+    // roots alone.
+    ExtraRoots extraRoots;
+    std::string unreadable;
+    if (!request.caFile.empty() && !extraRoots.load(request.caFile, unreadable)) {
+        receiver.fail(kDownloadTrustUnreadable);
         return {false, receiver.failure()};
     }
     std::string headers = "Accept: */*\r\nAccept-Encoding: identity\r\nConnection: Close\r\n";
     if (receiver.resumable()) headers += "Range: bytes=" + std::to_string(receiver.startOffset()) + "-\r\n";
-    Request transfer(request);
+    Request transfer(request, extraRoots.store());
     receiver.startWaiting();
     if (!transfer.send(request.url, headers, static_cast<DWORD>(request.headerTimeoutMs))) {
         receiver.fail(failureText(transfer.error()));
@@ -227,7 +286,7 @@ DownloadResult run(const DownloadRequest& request, const DownloadHooks& hooks, D
     switch (receiver.outcome()) {
     case Outcome::TextPage: {
         const std::string effective = transfer.finalUrl();
-        return fetchTextPage(request, hooks, receiver, effective.empty() ? request.url : effective);
+        return fetchTextPage(request, hooks, receiver, effective.empty() ? request.url : effective, extraRoots.store());
     }
     case Outcome::Stopped: return {!receiver.announced(), receiver.announced() ? "stopped" : ""};
     case Outcome::Failed: return {false, receiver.failure()};

@@ -1,18 +1,18 @@
 // The network facility over Winsock: the same connections, waits and results as the POSIX one.
 // Sockets are Winsock's SOCKET values carried as int (they are small handles); -1 is no socket.
-// The TLS stream has no Windows implementation yet: an SSL connection fails, and says so once.
+// The TLS stream is Schannel's (schannel_stream.cpp), with the same results and messages.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
 #include <mutex>
 
 #include "base/text.h"
 #include "net/socket_addresses.h"
 #include "net/tcp_net.h"
-#include "platform/win32/missing_facility.h"
+#include "net/win32/schannel_stream.h"
+#include "net/win32/socket_waits.h"
 
 namespace oralix {
 
@@ -29,39 +29,11 @@ bool winsockStarted() {
     return started;
 }
 
-SOCKET handleOf(int socket) { return static_cast<SOCKET>(static_cast<unsigned>(socket)); }
-
 // A new socket's number, or -1. Child processes do not inherit it.
 int socketNumber(SOCKET s) {
     if (s == INVALID_SOCKET) return -1;
     SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
     return static_cast<int>(s);
-}
-
-// Waits for one socket to become readable (or writable) for at most the given microseconds.
-// select, not WSAPoll: a failed non-blocking connect shows in select's exception set, where
-// WSAPoll does not report it on every Windows.
-bool waitFor(int socket, bool forWriting, int64_t microseconds) {
-    if (socket < 0) return false;
-    if (microseconds < 0) microseconds = 0;
-    fd_set ready;
-    fd_set failed;
-    FD_ZERO(&ready);
-    FD_ZERO(&failed);
-    FD_SET(handleOf(socket), &ready);
-    FD_SET(handleOf(socket), &failed);
-    timeval limit{static_cast<long>(microseconds / 1000000), static_cast<long>(microseconds % 1000000)};
-    int count = select(0, forWriting ? nullptr : &ready, forWriting ? &ready : nullptr, &failed, &limit);
-    return count > 0;
-}
-
-// The most one send hands the system at once: what a non-blocking socket takes is then what its
-// buffers hold, not a copy of the whole text made before the peer has read any of it.
-constexpr int kSendPiece = 64 * 1024;
-
-void setBlocking(int socket, bool blocking) {
-    u_long nonBlocking = blocking ? 0 : 1;
-    ioctlsocket(handleOf(socket), FIONBIO, &nonBlocking);
 }
 
 void closeSocket(int socket) {
@@ -89,7 +61,7 @@ std::optional<HostAddress> resolveHost(std::string_view host) {
 
 TcpNet::TcpNet(NetHooks hooks) : hooks_(std::move(hooks)) { winsockStarted(); }
 
-TcpNet::~TcpNet() = default;
+TcpNet::~TcpNet() { sslStop(); }
 
 int TcpNet::tcpConnect(std::string_view host, int port) {
     if (port < 0 || port > 65535) return -1;
@@ -196,6 +168,7 @@ std::optional<std::string> TcpNet::remoteAddressText(int socket) {
 }
 
 bool TcpNet::netReadable(int socket) {
+    if (sslActive_ && schannel_ && socket == sslSocket_ && schannel_->hasPending()) return true;
     bool readable = waitFor(socket, false, readinessWaitUs_);
     pump();
     return readable;
@@ -203,46 +176,60 @@ bool TcpNet::netReadable(int socket) {
 
 int TcpNet::sendData(int socket, const char* bytes, int length) {
     if (socket < 0 || length < 0) return -1;
-    // A peer that does not read fills the system's buffers: the send then waits in short pauses
-    // and gives up once the peer has taken nothing for the connect limit. Winsock has no
-    // per-call "do not wait", so the socket is non-blocking for the length of the send.
-    setBlocking(socket, false);
-    int sent = 0;
-    int stalledMs = 0;
-    while (sent < length) {
-        int n = send(handleOf(socket), bytes + sent, std::min(length - sent, kSendPiece), 0);
-        if (n == SOCKET_ERROR && WSAGetLastError() == WSAEWOULDBLOCK) {
-            if (stalledMs >= connectLimitMs) break;
-            if (!waitFor(socket, true, 0)) {
-                pause(pollStepMs);
-                stalledMs += pollStepMs;
-            }
-            continue;
-        }
-        if (n <= 0) break;
-        sent += n;
-        stalledMs = 0;
-    }
-    setBlocking(socket, true);
-    return sent > 0 ? sent : -1;
+    if (sslActive_ && schannel_ && socket == sslSocket_) return sslWrite(bytes, length);
+    return sendAll(socket, bytes, length, connectLimitMs, [this](int ms) { pause(ms); });
 }
 
 int TcpNet::recvData(int socket, char* buffer, int size) {
     if (socket < 0 || size <= 0) return -1;
+    if (sslActive_ && schannel_ && socket == sslSocket_) return sslRead(buffer, size);
     int n = recv(handleOf(socket), buffer, size, 0);
     return n == SOCKET_ERROR ? -1 : n;
 }
 
-bool TcpNet::sslStart(int, std::string_view) {
-    sayNotYetOnWindowsOnce("a conex\xE3o SSL");
-    lastSslFailure_ = notYetOnWindows("a conex\xE3o SSL");
-    sslStop();
-    return false;
+bool TcpNet::sslStart(int socket, std::string_view host) {
+    lastSslFailure_.clear();
+    if (socket < 0 || host.empty() || host.size() > maxHostNameLength) {
+        lastSslFailure_ = "host inv\xE1lido";
+        return false;
+    }
+    // A second SSL connection takes the SSL state over from the first.
+    schannel_.reset();
+    sslActive_ = false;
+    sslSocket_ = -1;
+    auto stream = std::make_unique<SchannelStream>(socket, SchannelStream::Waits{[this](int ms) { pause(ms); }, [this] { pump(); }});
+    const std::string extra = hooks_.extraCaFile ? hooks_.extraCaFile() : std::string();
+    if (!stream->start(host, extra, connectLimitMs)) {
+        lastSslFailure_ = stream->failure();
+        if (lastSslFailure_.empty()) lastSslFailure_ = "falha no handshake";
+        sslStop();
+        return false;
+    }
+    schannel_ = std::move(stream);
+    sslSocket_ = socket;
+    sslActive_ = true;
+    return true;
 }
 
 void TcpNet::sslStop() {
+    if (schannel_ && sslActive_) schannel_->shutdown();
+    schannel_.reset();
     sslSocket_ = -1;
     sslActive_ = false;
 }
+
+// The same classification as the OpenSSL stream's: a record that does not decrypt, or a stream
+// cut short, is its protocol error (code 1) and says so; an orderly end or a failed socket is
+// a quiet -1.
+int TcpNet::sslRead(char* buffer, int size) {
+    const int n = schannel_->read(buffer, size);
+    if (n == SchannelStream::kProtocolError) {
+        if (hooks_.writeLine) hooks_.writeLine("Erro SSL: 1");
+        return -1;
+    }
+    return n;
+}
+
+int TcpNet::sslWrite(const char* bytes, int length) { return schannel_->write(bytes, length, connectLimitMs); }
 
 }  // namespace oralix

@@ -1,6 +1,7 @@
 // The network over Winsock on 127.0.0.1: what differs from the POSIX sockets underneath (socket
 // handles kept from child processes, a send that must wait for its peer and then leaves the socket
-// blocking again, a refused connection), and the SSL stream that says it is missing.
+// blocking again, a refused connection), and a TLS handshake with a peer that does not speak TLS
+// (schannel_tls_test.cpp has the ones against a real TLS server).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -72,12 +73,39 @@ TEST_F(WinsockNetFixture, ARefusedConnectionFailsBeforeTheLimitAndBadInputFails)
     EXPECT_EQ(resolveHost("255.255.255.255")->bytes[0], 255);
 }
 
-TEST_F(WinsockNetFixture, AnSslConnectionFailsAndSaysWhy) {
-    connectPair();
-    EXPECT_FALSE(net.sslStart(client, "localhost"));
-    EXPECT_FALSE(net.sslActive());
-    EXPECT_NE(net.lastSslFailure().find("SSL"), std::string::npos) << net.lastSslFailure();
-    EXPECT_EQ(net.tcpConnectSsl("127.0.0.1", TcpNet::localPort(listening)), -1);
+// The handshake with a peer that does not speak TLS (the one that stays silent waits out the
+// connect limit, too long for a test) fails at once, says why, and leaves no SSL state.
+TEST_F(WinsockNetFixture, APeerThatDoesNotSpeakTlsFailsTheHandshakeAtOnce) {
+    struct Case {
+        const char* what;
+        std::string peerSays;
+        const char* failure;
+    };
+    const Case cases[] = {
+        // (Schannel may wait for the rest of what it took for a record's header: then the close.)
+        {"plain text, then a close", "SSH-2.0-OpenSSH_9.2\r\n", ""},
+        {"a close at once", "", "fechou"},
+    };
+    for (const Case& c : cases) {
+        connectPair();
+        if (!c.peerSays.empty()) {
+            ASSERT_TRUE(net.sendText(server, c.peerSays));
+        }
+        net.tcpClose(server);
+        server = -1;
+        pumps = 0;
+        EXPECT_FALSE(net.sslStart(client, "localhost")) << c.what;
+        EXPECT_FALSE(net.sslActive()) << c.what;
+        EXPECT_EQ(net.sslSocket(), -1) << c.what;
+        EXPECT_NE(net.lastSslFailure(), "") << c.what;
+        EXPECT_NE(net.lastSslFailure().find(c.failure), std::string::npos) << c.what << ": " << net.lastSslFailure();
+        EXPECT_LT(pumps, 20) << c.what << ": not the connect limit";
+        net.tcpClose(client);
+        net.tcpClose(listening);
+        client = listening = -1;
+    }
+    EXPECT_FALSE(net.sslStart(-1, "localhost"));
+    EXPECT_EQ(net.lastSslFailure(), "host inv\xE1lido");
 }
 
 }  // namespace
