@@ -1,6 +1,6 @@
 // SSL connections over Schannel and HTTPS downloads over WinHTTP against the openssl s_server
 // pair that scripts/test_windows starts on 127.0.0.1 (scripts/tls_test_servers): one answers each
-// line with the line reversed, one serves files. Their certificate, for localhost and 127.0.0.1,
+// line with the line reversed, one serves files (one connection at a time). Their certificate, for localhost and 127.0.0.1,
 // comes from a test authority that only the extra trusted certificates file names. Without the
 // servers' environment (ORALIX_TLS_*) the tests skip and say so.
 #include <gtest/gtest.h>
@@ -126,9 +126,9 @@ TEST_F(SchannelTls, AnHttpsDownloadTrustsTheExtraAuthorityAndNothingElse) {
         {"a trust file without certificates", (home.dir() / "lixo.pem").string(), false, kDownloadTrustUnreadable},
     };
     for (const Case& c : cases) {
-        const std::string file = (home.dir() / (std::string(c.what) + ".txt")).string();
+        const std::string file = (home.dir() / (std::string(c.what) + ".bin")).string();
         DownloadRequest request;
-        request.url = "https://localhost:" + std::to_string(servers.filePort) + "/arquivo.txt";
+        request.url = "https://localhost:" + std::to_string(servers.filePort) + "/arquivo.bin";
         request.file = file;
         request.agent = "Agente/1.0";
         request.caFile = c.trust;
@@ -139,8 +139,7 @@ TEST_F(SchannelTls, AnHttpsDownloadTrustsTheExtraAuthorityAndNothingElse) {
         const DownloadResult result = download(request, hooks);
         EXPECT_EQ(result.ok, c.ok) << c.what << ": " << result.failure;
         if (c.ok) {
-            // A page without a length, fetched again and stored as text.
-            EXPECT_EQ(testing::TempHome::read(file), "conte\xC3\xBA" "do seguro\r\n\r\n") << c.what;
+            EXPECT_EQ(testing::TempHome::read(file), "conte\xC3\xBA" "do seguro\r\n") << c.what;
         } else {
             EXPECT_EQ(lines, std::vector<std::string>{c.said}) << c.what;
         }
