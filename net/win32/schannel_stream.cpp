@@ -1,7 +1,6 @@
 #include "net/win32/schannel_stream.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,17 +18,7 @@ constexpr int kReceiveSize = 16 * 1024;
 // A peer that keeps sending without ever making a whole record is not a TLS peer.
 constexpr size_t kMaxPendingRecord = 1u << 20;
 
-std::string hexCode(SECURITY_STATUS code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-    return text;
-}
-
-std::wstring wideBytes(std::string_view bytes) {
-    std::wstring text;
-    for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return text;
-}
+std::string hexCode(SECURITY_STATUS code) { return windowsCode(static_cast<unsigned long>(code)); }
 
 std::string handshakeFailureText(SECURITY_STATUS status) {
     switch (status) {

@@ -30,18 +30,6 @@ struct StoreClose {
 };
 using Store = std::unique_ptr<void, StoreClose>;
 
-std::wstring wideBytes(std::string_view bytes) {
-    std::wstring text;
-    for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return text;
-}
-
-std::string hexCode(DWORD code) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(code));
-    return text;
-}
-
 // The address in network order (4 or 16 bytes), or empty when the host is not one.
 std::vector<BYTE> addressBytes(std::string_view host) {
     const std::string name(host);
@@ -137,7 +125,7 @@ std::string policyFailureText(DWORD error, bool address) {
     case static_cast<DWORD>(CRYPT_E_REVOKED):
         return "certificado revogado";
     default:
-        return "certificado recusado (" + hexCode(error) + ")";
+        return "certificado recusado (" + windowsCode(error) + ")";
     }
 }
 
@@ -155,7 +143,7 @@ bool ExtraRoots::load(const std::string& path, std::string& failure) {
     }
     Store store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
     if (!store) {
-        failure = "certificados confi\xE1veis ileg\xEDveis: " + hexCode(GetLastError());
+        failure = "certificados confi\xE1veis ileg\xEDveis: " + windowsCode(GetLastError());
         return false;
     }
     // Each "-----BEGIN CERTIFICATE-----" block in turn; anything else in the file is skipped.
@@ -184,13 +172,25 @@ bool ExtraRoots::load(const std::string& path, std::string& failure) {
     return true;
 }
 
+std::string windowsCode(unsigned long code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", code);
+    return text;
+}
+
+std::wstring wideBytes(std::string_view bytes) {
+    std::wstring text;
+    for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return text;
+}
+
 bool isAddressLiteral(std::string_view host) { return !addressBytes(host).empty(); }
 
 std::string serverCertificateFailure(PCCERT_CONTEXT certificate, std::string_view host, HCERTSTORE extraRoots) {
     if (certificate == nullptr) return "o servidor n\xE3o mostrou certificado";
     // The intermediates the server sent and the extra trusted certificates, for the chain's building.
     Store others(CertOpenStore(CERT_STORE_PROV_COLLECTION, 0, 0, 0, nullptr));
-    if (!others) return "certificado n\xE3o verificado (" + hexCode(GetLastError()) + ")";
+    if (!others) return "certificado n\xE3o verificado (" + windowsCode(GetLastError()) + ")";
     if (certificate->hCertStore != nullptr) CertAddStoreToCollection(others.get(), certificate->hCertStore, 0, 0);
     if (extraRoots != nullptr) CertAddStoreToCollection(others.get(), extraRoots, 0, 0);
     LPSTR serverUse = const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH);
@@ -201,7 +201,7 @@ std::string serverCertificateFailure(PCCERT_CONTEXT certificate, std::string_vie
     para.RequestedUsage.Usage.rgpszUsageIdentifier = &serverUse;
     PCCERT_CHAIN_CONTEXT built = nullptr;
     if (!CertGetCertificateChain(nullptr, certificate, nullptr, others.get(), &para, 0, nullptr, &built))
-        return "certificado n\xE3o verificado (" + hexCode(GetLastError()) + ")";
+        return "certificado n\xE3o verificado (" + windowsCode(GetLastError()) + ")";
     Chain chain(built);
     // A name is checked by Windows' policy; an address against the certificate's addresses here,
     // the policy then checking the rest without a name.

@@ -30,6 +30,11 @@ private:
     HCERTSTORE store_ = nullptr;
 };
 
+// A Windows status code as its users see it written: "0x80090325".
+std::string windowsCode(unsigned long code);
+// Script text (bytes) as the wide text of the Windows calls, byte for byte, as host names are.
+std::wstring wideBytes(std::string_view bytes);
+
 // True when the host is an IPv4 or IPv6 address written out (checked against the certificate's
 // address entries; no server name is sent for it).
 bool isAddressLiteral(std::string_view host);

@@ -31,13 +31,6 @@ std::string narrow(const std::wstring& text) {
     return bytes;
 }
 
-std::wstring wide(std::string_view bytes) {
-    std::wstring text;
-    text.reserve(bytes.size());
-    for (char c : bytes) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return text;
-}
-
 // The words the user hears for a request WinHTTP ended with an error.
 const char* failureText(DWORD error) {
     switch (error) {
@@ -170,7 +163,7 @@ bool Request::send(const std::string& url, const std::string& headers, DWORD rec
     currentUrl_ = target;
     std::string lines = headers;
     if (!request_.cookie.empty()) lines += "Cookie: " + request_.cookie + "\r\n";
-    const std::wstring wideLines = wide(lines);
+    const std::wstring wideLines = wideBytes(lines);
     const bool sent = WinHttpSendRequest(handle, wideLines.c_str(), static_cast<DWORD>(wideLines.size()), WINHTTP_NO_REQUEST_DATA, 0, 0, 0);
     if (refused_) {
         // The callback closed the request's handle.
