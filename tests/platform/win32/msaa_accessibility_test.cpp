@@ -81,7 +81,8 @@ struct MsaaReceived {
 // A top-level window with a push button, a checked check box and a disabled button, shown at a
 // fixed place by a thread of its own that serves its messages. Under Wine a thread delivers
 // WinEvents only when it made none before the first hook was set: the window's thread is started
-// after the service listens.
+// after the service listens. A popup shown without being activated is left to no window manager,
+// so that Wine closes it at once (a managed one waits two seconds for a manager Xvfb lacks).
 class MsaaTestWindow {
 public:
     MsaaTestWindow() {
@@ -122,12 +123,13 @@ private:
         wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         wc.lpszClassName = L"OxMsaaTestWindow";
         RegisterClassW(&wc);
-        window = CreateWindowExW(0, wc.lpszClassName, L"Janela de teste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 110, 420, 300,
+        window = CreateWindowExW(0, wc.lpszClassName, L"Janela de teste", WS_POPUP | WS_BORDER, 120, 110, 420, 300,
                                  nullptr, nullptr, wc.hInstance, nullptr);
         button = control(L"Grava\u00E7\u00E3o", BS_PUSHBUTTON, 20, 1);
         check = control(L"Repetir", BS_AUTOCHECKBOX, 70, 2);
         disabled = control(L"Apagar", BS_PUSHBUTTON | WS_DISABLED, 120, 3);
         SendMessageW(check, BM_SETCHECK, BST_CHECKED, 0);
+        ShowWindow(window, SW_SHOWNOACTIVATE);
         UpdateWindow(window);
         ready.set_value();
         MSG msg;
