@@ -166,7 +166,7 @@ AccessibleProperties propertiesOf(IAccessible* a, const VARIANT& child) {
     AccessibleProperties p;
     VARIANT role;
     VariantInit(&role);
-    if (FAILED(a->get_accRole(child, &role))) return p;
+    if (FAILED(a->get_accRole(child, &role)) || role.vt == VT_EMPTY) return p;
     // A role given as a text (by some programs' own objects) reads as the code 8.
     p.roleCode = role.vt == VT_I4 ? static_cast<int>(role.lVal) : 8;
     VariantClear(&role);
@@ -273,7 +273,7 @@ bool waitAnsweringSentMessages(HANDLE handle, ULONGLONG ms) {
     for (;;) {
         const ULONGLONG elapsed = GetTickCount64() - start;
         if (elapsed >= ms) return WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
-        const DWORD r = MsgWaitForMultipleObjectsEx(1, &handle, static_cast<DWORD>(ms - elapsed), QS_SENDMESSAGE, 0);
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &handle, static_cast<DWORD>(ms - elapsed), QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
         if (r == WAIT_OBJECT_0) return true;
         if (r != WAIT_OBJECT_0 + 1) return false;
         MSG msg;
@@ -325,7 +325,8 @@ public:
 
     std::string missing() const override {
         std::lock_guard<std::mutex> guard(lock_);
-        return problem_.empty() ? std::string() : std::string(kWhat) + " n\xE3o est\xE1 dispon\xEDvel: " + problem_;
+        std::string why = problem_.empty() && late_ ? std::string("um programa n\xE3o respondeu a tempo") : problem_;
+        return why.empty() ? why : std::string(kWhat) + " n\xE3o est\xE1 dispon\xEDvel: " + why;
     }
 
     std::shared_ptr<AccessibleObject> objectAt(ScreenPoint point) override {
@@ -412,10 +413,12 @@ private:
             SetEvent(pending->done);
         });
         if (!posted) return std::nullopt;
-        if (!waitAnsweringSentMessages(pending->done, kRequestWaitMs)) {
-            note("um programa n\xE3o respondeu a tempo");
-            return std::nullopt;
+        const bool answered = waitAnsweringSentMessages(pending->done, kRequestWaitMs);
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            late_ = !answered;
         }
+        if (!answered) return std::nullopt;
         std::lock_guard<std::mutex> guard(pending->lock);
         return std::move(pending->result);
     }
@@ -431,7 +434,8 @@ private:
     std::thread thread_;
 
     mutable std::mutex lock_;
-    std::string problem_;  // Windows-1252
+    std::string problem_;  // why the service cannot serve (Windows-1252)
+    bool late_ = false;    // the last request was not answered in time
 };
 
 }  // namespace
