@@ -308,8 +308,9 @@ public:
             state_->sink = std::move(sink);
         }
         std::optional<bool> hooked = call<bool>([](MsaaState& s) { return installHooks(s); });
+        // Past start, the only lasting problem is hooks that could not be set.
+        if (hooked) note(*hooked ? "" : "SetWinEventHook falhou");
         if (hooked.value_or(false)) return true;
-        if (hooked) note("SetWinEventHook falhou");
         stopListening();
         return false;
     }
