@@ -1,8 +1,6 @@
 // The desktop on Windows until its Win32 families come (the window list, SendInput, the
-// clipboard, MSAA): each answers as a desktop without the facility, and missing() says why, which
+// clipboard): each answers as a desktop without the facility, and missing() says why, which
 // the commands that need it say once.
-#include "platform/accessibility_monitor.h"
-#include "platform/atspi_accessibility.h"
 #include "platform/desktop_clipboard.h"
 #include "platform/desktop_windows.h"
 #include "platform/unavailable_input.h"
@@ -30,15 +28,6 @@ public:
     std::string missing() const override { return notYetOnWindows("a gera\xE7\xE3o de teclas e cliques"); }
 };
 
-class MissingAccessibility : public AccessibilityService {
-public:
-    bool listen(EventSink) override { return false; }
-    void stopListening() override {}
-    std::string missing() const override { return notYetOnWindows("a leitura de objetos de outros programas (MSAA)"); }
-    std::shared_ptr<AccessibleObject> objectAt(ScreenPoint) override { return nullptr; }
-    std::optional<AccessibleProperties> read(const AccessibleObject&) override { return std::nullopt; }
-};
-
 }  // namespace
 
 std::unique_ptr<DesktopWindows> makeDesktopWindows() { return std::make_unique<MissingDesktopWindows>(); }
@@ -47,11 +36,5 @@ std::unique_ptr<InputSynth> makeDesktopInput() { return std::make_unique<Missing
 
 // As on a desktop without a display: the console keeps the clipboard of its own.
 std::unique_ptr<DesktopClipboard> makeDesktopClipboard() { return nullptr; }
-
-std::unique_ptr<AccessibilityService> makeAtspiAccessibility() { return std::make_unique<MissingAccessibility>(); }
-
-std::unique_ptr<AccessibilityMonitor> makeDesktopAccessibilityMonitor() {
-    return std::make_unique<AccessibilityMonitor>(makeAtspiAccessibility());
-}
 
 }  // namespace oralix
