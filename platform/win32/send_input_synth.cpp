@@ -67,15 +67,21 @@ public:
         return scanned(static_cast<wchar_t>(cp1252CodePoint(character)));
     }
 
-    // The layout's key for the accent, when that key is dead (its character carries the dead
-    // bit): the accent alone would type the accent itself, not wait for a letter.
+    // The layout's key for the accent when that key is dead (MapVirtualKey marks its character
+    // with the dead bit): the key the key-scan function gives for the accent, or else the key
+    // whose unshifted character is the dead accent.
     std::optional<int> deadKeyCodeFor(unsigned char accent) override {
         if (accent != '`' && accent != 0xB4 && accent != '^' && accent != '~' && accent != 0xA8) return std::nullopt;
-        std::optional<int> code = keyCodeFor(accent);
-        if (!code) return std::nullopt;
-        const UINT mapped = MapVirtualKeyExW(static_cast<UINT>(*code & 0xFF), MAPVK_VK_TO_CHAR, GetKeyboardLayout(0));
-        if (!(mapped & kDeadKeyBit)) return std::nullopt;
-        return code;
+        const HKL layout = GetKeyboardLayout(0);
+        const UINT wanted = kDeadKeyBit | cp1252CodePoint(accent);
+        auto deadAs = [&](int virtualKey) {
+            const UINT mapped = MapVirtualKeyExW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR, layout);
+            return (mapped & kDeadKeyBit) != 0;
+        };
+        if (std::optional<int> code = keyCodeFor(accent); code && deadAs(*code & 0xFF)) return code;
+        for (int virtualKey = 1; virtualKey < 255; ++virtualKey)
+            if (MapVirtualKeyExW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR, layout) == wanted) return virtualKey;
+        return std::nullopt;
     }
 
     bool typeUnmapped(unsigned char character) override {

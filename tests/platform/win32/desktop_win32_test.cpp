@@ -221,9 +221,21 @@ TEST_F(WinDesktopWindows, OwnWindowIsTheConsolesWhileItIsOpen) {
         << "without its window, the console's is the terminal's (none here when Wine gives none)";
 }
 
+// The cases are written for the US layout (the one Wine takes from a bare X server), put back
+// at the end.
 class WinDesktopInput : public DeskTest {
 protected:
+    void SetUp() override {
+        DeskTest::SetUp();
+        before_ = GetKeyboardLayout(0);
+        LoadKeyboardLayoutW(L"00000409", KLF_ACTIVATE);
+    }
+    void TearDown() override { ActivateKeyboardLayout(before_, 0); }
+
     std::unique_ptr<oralix::InputSynth> synth = oralix::makeDesktopInput();
+
+private:
+    HKL before_ = nullptr;
 };
 
 TEST_F(WinDesktopInput, KeysAndCharactersReachTheFocusedWindow) {
@@ -251,6 +263,23 @@ TEST_F(WinDesktopInput, KeyCodesFromTheLayout) {
     EXPECT_EQ(synth->deadKeyCodeFor('~'), std::nullopt) << "the US layout's tilde is no dead key";
     EXPECT_EQ(synth->deadKeyCodeFor('a'), std::nullopt) << "not an accent";
     EXPECT_FALSE(synth->typeUnmapped(7)) << "a control character is no text to type";
+}
+
+// On a layout with dead keys (Portuguese, Brazil) the accented letters go as the accent's dead key
+// and the letter, and the window's thread makes the letter of the two.
+TEST_F(WinDesktopInput, DeadKeysOfTheLayoutMakeTheAccentedLetters) {
+    LoadKeyboardLayoutW(L"00000416", KLF_ACTIVATE);
+    const std::optional<int> tilde = synth->deadKeyCodeFor('~');
+    if (!tilde) {
+        GTEST_SKIP() << "no layout with dead keys: Wine keeps its X server's layout whatever LoadKeyboardLayout asks";
+    }
+    EXPECT_EQ(synth->deadKeyCodeFor(0xB4), std::optional<int>(VK_OEM_4)) << "´ beside P on ABNT";
+    EXPECT_EQ(synth->keyCodeFor(0xE7), std::optional<int>(VK_OEM_1)) << "ç has a key of its own";
+    DeskWindow w(L"Acentos");
+    oralix::typeText(*synth, "\xE3\xE9\xEA\xE7", 0);
+    EXPECT_EQ(w.inbox().chars, L"\u00e3\u00e9\u00ea\u00e7");
+    ASSERT_FALSE(w.inbox().keysDown.empty());
+    EXPECT_EQ(w.inbox().keysDown.front(), static_cast<WPARAM>(*tilde & 0xFF)) << "the dead key comes first";
 }
 
 TEST_F(WinDesktopInput, NumLockTogglesWithoutAKeyEvent) {
