@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "platform/desktop_windows.h"
 #include "platform/window_front_end.h"
 #include "platform/x11_input_synth.h"
+#include "tests/platform/win32/wine_display.h"
 #include "tests/support/script_run.h"
 
 namespace {
@@ -27,14 +27,6 @@ namespace {
 using oralix::DesktopWindow;
 using oralix::ScreenPoint;
 using oralix::WindowAction;
-
-// Under Wine a window needs an X display; on Windows itself there is always a desktop.
-bool deskNoDisplay() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
-    const char* display = std::getenv("DISPLAY");
-    return wine && !(display && *display);
-}
 
 // What a window of the test received: its key and character messages, and its clicks.
 struct DeskInbox {
@@ -127,7 +119,7 @@ ptrdiff_t deskPlace(const std::vector<DesktopWindow>& list, uint64_t id) {
 class DeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (deskNoDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
+        if (oralix::testing::wineWithoutDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
     }
 };
 
