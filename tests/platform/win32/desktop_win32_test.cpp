@@ -1,7 +1,9 @@
 // The desktop facilities of the automation commands on Windows (under Wine, on the X display
 // scripts/test_windows gives them): the window list and the requests to windows, keys and mouse
 // events through SendInput reaching a window of the test's own, the clipboard, and the window and
-// mouse commands run through the real interpreter.
+// mouse commands run through the real interpreter. Under Wine a window shown on an X server without
+// a window manager takes two seconds to go, so the cases share two windows, made once and left to
+// the end of the process; only the cases about a window going make one of their own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -116,10 +118,29 @@ ptrdiff_t deskPlace(const std::vector<DesktopWindow>& list, uint64_t id) {
     return it == list.end() ? -1 : it - list.begin();
 }
 
+// The two windows the cases share: the lower one, and the upper one with a title of accents and
+// a dash. Never destroyed: the process's end takes them.
+DeskWindow& deskLower() {
+    static DeskWindow* w = new DeskWindow(L"Janela de baixo");
+    return *w;
+}
+DeskWindow& deskUpper() {
+    static DeskWindow* w = new DeskWindow(L"Bloco de notas \u2013 a\u00e7\u00e3o", 200, 150);
+    return *w;
+}
+constexpr const char* kDeskUpperUtf8 = "Bloco de notas \xE2\x80\x93 a\xC3\xA7\xC3\xA3o";
+
+// Each case finds both windows shown in their normal size, enabled, the upper one above with the
+// focus.
 class DeskTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (oralix::testing::wineWithoutDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
+        for (DeskWindow* w : {&deskLower(), &deskUpper()}) {
+            EnableWindow(w->handle(), TRUE);
+            ShowWindow(w->handle(), SW_SHOWNORMAL);
+            w->front();
+        }
     }
 };
 
@@ -130,14 +151,14 @@ protected:
 
 TEST_F(WinDesktopWindows, ListsWindowsTopmostFirstWithTheirTitles) {
     ASSERT_TRUE(desk->available());
-    DeskWindow lower(L"Janela de baixo"), upper(L"Relat\u00f3rio \u2013 a\u00e7\u00e3o");
+    DeskWindow &lower = deskLower(), &upper = deskUpper();
     std::vector<DesktopWindow> list = desk->topLevel();
     std::optional<DesktopWindow> found = deskFind(list, upper.id());
     ASSERT_TRUE(found) << "a window the test made is a top-level window";
-    EXPECT_EQ(found->title, "Relat\xC3\xB3rio \xE2\x80\x93 a\xC3\xA7\xC3\xA3o") << "the title in UTF-8";
+    EXPECT_EQ(found->title, kDeskUpperUtf8) << "the title in UTF-8";
     EXPECT_TRUE(found->visible);
     EXPECT_FALSE(found->minimised);
-    EXPECT_LT(deskPlace(list, upper.id()), deskPlace(list, lower.id())) << "the last shown is above";
+    EXPECT_LT(deskPlace(list, upper.id()), deskPlace(list, lower.id())) << "the last brought forward is above";
     SetWindowPos(lower.handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     list = desk->topLevel();
     EXPECT_LT(deskPlace(list, lower.id()), deskPlace(list, upper.id())) << "raised, it comes first";
@@ -162,7 +183,7 @@ TEST_F(WinDesktopWindows, CloseRemovesTheWindow) {
 }
 
 TEST_F(WinDesktopWindows, MinimiseMaximiseAndRestore) {
-    DeskWindow w(L"Tamanhos");
+    DeskWindow& w = deskLower();
     ASSERT_TRUE(desk->act(w.id(), WindowAction::Minimise));
     deskPump();
     EXPECT_TRUE(IsIconic(w.handle()));
@@ -174,25 +195,24 @@ TEST_F(WinDesktopWindows, MinimiseMaximiseAndRestore) {
     deskPump();
     EXPECT_FALSE(IsIconic(w.handle()));
     EXPECT_TRUE(IsZoomed(w.handle()));
-    EXPECT_EQ(desk->foregroundTitle(), "Tamanhos") << "maximised, it is activated";
+    EXPECT_EQ(desk->foregroundTitle(), "Janela de baixo") << "maximised, it is activated";
 
     ASSERT_TRUE(desk->act(w.id(), WindowAction::Normal));
     deskPump();
     EXPECT_FALSE(IsIconic(w.handle()));
     EXPECT_FALSE(IsZoomed(w.handle()));
-    EXPECT_EQ(desk->foregroundTitle(), "Tamanhos");
+    EXPECT_EQ(desk->foregroundTitle(), "Janela de baixo");
 }
 
 TEST_F(WinDesktopWindows, ForegroundTitleFocusAndOrigin) {
-    DeskWindow first(L"Primeira"), second(L"Segunda \u00e9", 200, 150);
-    second.front();
-    EXPECT_EQ(desk->foregroundTitle(), "Segunda \xC3\xA9");
-    EXPECT_EQ(desk->ownFocusTitle(), "Segunda \xC3\xA9") << "the focus rests on a window of this thread";
+    EXPECT_EQ(desk->foregroundTitle(), kDeskUpperUtf8);
+    EXPECT_EQ(desk->ownFocusTitle(), kDeskUpperUtf8) << "the focus rests on a window of this thread";
     RECT r;
-    ASSERT_TRUE(GetWindowRect(second.handle(), &r));
+    ASSERT_TRUE(GetWindowRect(deskUpper().handle(), &r));
     EXPECT_EQ(desk->foregroundOrigin(), (ScreenPoint{r.left + GetSystemMetrics(SM_CXFRAME), r.top + 4}));
-    first.front();
-    EXPECT_EQ(desk->foregroundTitle(), "Primeira");
+    deskLower().front();
+    EXPECT_EQ(desk->foregroundTitle(), "Janela de baixo");
+    EXPECT_EQ(desk->ownFocusTitle(), "Janela de baixo");
 }
 
 TEST_F(WinDesktopWindows, OwnWindowIsTheConsolesWhileItIsOpen) {
@@ -205,7 +225,7 @@ TEST_F(WinDesktopWindows, OwnWindowIsTheConsolesWhileItIsOpen) {
     console->setTitle("Console de teste");
     HWND own = FindWindowW(L"OxWinCrt", L"Console de teste");
     ASSERT_TRUE(own);
-    DeskWindow other(L"Outra janela");  // another window of the process is not the console's
+    deskUpper().front();  // another window of the process, above, is not the console's
     EXPECT_EQ(desk->ownWindow(), static_cast<uint64_t>(reinterpret_cast<uintptr_t>(own)));
     console.reset();
     deskPump();
@@ -232,7 +252,7 @@ private:
 
 TEST_F(WinDesktopInput, KeysAndCharactersReachTheFocusedWindow) {
     ASSERT_TRUE(synth->available());
-    DeskWindow w(L"Teclas");
+    DeskWindow& w = deskUpper();
     // Through the typing rules: the layout's keys with Shift where it asks, then the characters
     // no key gives (accented letters and the euro sign on the test's US layout).
     oralix::typeText(*synth, "aB1 \xE7\xE3\xC9\x80", 0);
@@ -267,7 +287,7 @@ TEST_F(WinDesktopInput, DeadKeysOfTheLayoutMakeTheAccentedLetters) {
     }
     EXPECT_EQ(synth->deadKeyCodeFor(0xB4), std::optional<int>(VK_OEM_4)) << "´ beside P on ABNT";
     EXPECT_EQ(synth->keyCodeFor(0xE7), std::optional<int>(VK_OEM_1)) << "ç has a key of its own";
-    DeskWindow w(L"Acentos");
+    DeskWindow& w = deskUpper();
     oralix::typeText(*synth, "\xE3\xE9\xEA\xE7", 0);
     EXPECT_EQ(w.inbox().chars, L"\u00e3\u00e9\u00ea\u00e7");
     ASSERT_FALSE(w.inbox().keysDown.empty());
@@ -275,7 +295,7 @@ TEST_F(WinDesktopInput, DeadKeysOfTheLayoutMakeTheAccentedLetters) {
 }
 
 TEST_F(WinDesktopInput, NumLockTogglesWithoutAKeyEvent) {
-    DeskWindow w(L"Num Lock");
+    DeskWindow& w = deskUpper();
     const bool before = GetKeyState(VK_NUMLOCK) & 1;
     oralix::sendKey(*synth, oralix::kVkNumLock, 1, true);
     EXPECT_NE(GetKeyState(VK_NUMLOCK) & 1, before);
@@ -290,7 +310,7 @@ TEST_F(WinDesktopInput, MouseMovesWhereAskedAndClicks) {
         synth->mouseMove(p);
         EXPECT_EQ(synth->pointer(), p) << p.x << "," << p.y;
     }
-    DeskWindow w(L"Cliques");
+    DeskWindow& w = deskUpper();
     POINT inside{20, 30};
     ClientToScreen(w.handle(), &inside);
     oralix::mouseClick(*synth, {inside.x, inside.y});
@@ -349,11 +369,14 @@ TEST_F(WinDesktopClipboard, ReadsWhatOthersPutAndNothingWhenEmpty) {
 
 TEST_F(WinDesktopClipboard, AClipboardHeldOpenIsAFailureSaid) {
     HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // Held by a window of another thread (Wine lets a second opening without a window through).
     std::thread holder([&] {
-        bool held = OpenClipboard(nullptr);
+        HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        bool held = OpenClipboard(owner);
         SetEvent(opened);
         WaitForSingleObject(done, 10000);
         if (held) CloseClipboard();
+        DestroyWindow(owner);
     });
     WaitForSingleObject(opened, 10000);
     EXPECT_FALSE(clipboard->putText("x"));
@@ -371,7 +394,7 @@ class WinDesktopScript : public DeskTest {};
 
 // JANELA, CAPTURA, CLICA and LE MOUSE through the real interpreter on the real desktop.
 TEST_F(WinDesktopScript, WindowAndMouseCommandsDriveTheDesktop) {
-    DeskWindow notes(L"Bloco de notas \u2013 a\u00e7\u00e3o");
+    DeskWindow& notes = deskUpper();
     std::unique_ptr<oralix::InputSynth> synth = oralix::makeDesktopInput();
     oralix::testing::ScriptRun r;
     r.sys().input = synth.get();
