@@ -73,14 +73,13 @@ public:
     std::optional<int> deadKeyCodeFor(unsigned char accent) override {
         if (accent != '`' && accent != 0xB4 && accent != '^' && accent != '~' && accent != 0xA8) return std::nullopt;
         const HKL layout = GetKeyboardLayout(0);
-        const UINT wanted = kDeadKeyBit | cp1252CodePoint(accent);
-        auto deadAs = [&](int virtualKey) {
-            const UINT mapped = MapVirtualKeyExW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR, layout);
-            return (mapped & kDeadKeyBit) != 0;
+        auto characterOf = [layout](int virtualKey) {
+            return MapVirtualKeyExW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR, layout);
         };
-        if (std::optional<int> code = keyCodeFor(accent); code && deadAs(*code & 0xFF)) return code;
+        if (std::optional<int> code = keyCodeFor(accent); code && (characterOf(*code & 0xFF) & kDeadKeyBit)) return code;
+        const UINT deadAccent = kDeadKeyBit | cp1252CodePoint(accent);
         for (int virtualKey = 1; virtualKey < 255; ++virtualKey)
-            if (MapVirtualKeyExW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR, layout) == wanted) return virtualKey;
+            if (characterOf(virtualKey) == deadAccent) return virtualKey;
         return std::nullopt;
     }
 
