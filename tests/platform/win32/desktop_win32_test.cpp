@@ -92,7 +92,9 @@ public:
     DeskWindow(const DeskWindow&) = delete;
     DeskWindow& operator=(const DeskWindow&) = delete;
 
+    // Above the others, active, with the focus, its inbox empty.
     void front() {
+        SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         SetForegroundWindow(window_);
         SetFocus(window_);
         deskPump();
