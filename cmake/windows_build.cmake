@@ -19,8 +19,8 @@ set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audi
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
-# Sound: waveOut (winmm), Media Foundation's decoders.
-target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
+# Sound: waveOut (winmm), Media Foundation's decoders. JPEG pictures: the Imaging Component.
+target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32 windowscodecs)
 # The network's portable sources beside the Windows ones.
 target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp
                ${CMAKE_SOURCE_DIR}/net/tcp_lines.cpp ${CMAKE_SOURCE_DIR}/net/socket_addresses.cpp
@@ -74,7 +74,8 @@ if(ORALIX_TESTS)
   list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|console/bitmap_file|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main)
+  # (The JPEG tests make their pictures with WIC's encoder, whose options are OLE variants.)
+  target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main ole32 oleaut32 windowscodecs)
   # A few large units, as in the Linux suite: most of a test build goes to parsing the same headers.
   set_target_properties(oralix_windows_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
