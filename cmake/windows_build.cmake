@@ -68,10 +68,10 @@ if(ORALIX_TESTS)
   foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles wave_decoding)
     list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/${test}_test.cpp)
   endforeach()
-  # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the
-  # JPEG encoder of the test pictures (bitmap_file), and POSIX's mkdtemp for their folders
-  # (wave_queue, diphone_synth; temp_home.h has makeTempFolder for every system).
-  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|console/bitmap_file|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
+  # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), and
+  # POSIX's mkdtemp for their folders (wave_queue, diphone_synth; temp_home.h has makeTempFolder
+  # for every system). The test pictures' JPEG files come from WIC's encoder there.
+  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
   # (The JPEG tests make their pictures with WIC's encoder, whose options are OLE variants.)

@@ -1,88 +1,34 @@
-// JPEG pictures on Windows through the Imaging Component: colour and grey pictures decoded
-// within a JPEG's loss, files cut short, damaged or of another kind refused with a reason and
-// nothing kept, the size limit checked before anything is allocated, and IMAGEM showing one
-// through the real interpreter. The test pictures are made by WIC's own JPEG encoder.
+// JPEG pictures on Windows through the Imaging Component: colour and grey pictures within a
+// JPEG's loss, files cut short (which WIC's decoder may pad with grey), damaged or too large
+// refused with the reason and nothing kept, the marker walk across fill bytes and restarts, and
+// IMAGEM showing a JPEG through the real interpreter. (tests/platform/jpeg_picture_test.cpp
+// stays Linux's: its tolerance is that of libjpeg-turbo's best quality without subsampling,
+// which Wine's encoder does not offer.)
 #include <gtest/gtest.h>
-
-#include <windows.h>
-#include <wincodec.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/jpeg_picture.h"
-#include "platform/win32/com_ref.h"
 #include "platform/win32/jpeg_structure.h"
 #include "tests/support/script_run.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/test_pictures.h"
 
 namespace oralix::testing {
 namespace {
 
-// A JPEG file of the pixels (rows from the top) at the encoder's best quality: in colour, or
-// with `grey` of their red channel as one grey channel. Empty when the encoder fails.
-std::string wicJpeg(int width, int height, const std::vector<Rgb>& pixels, bool grey = false) {
-    const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    std::string file;
-    {
-        ComRef<IWICImagingFactory> factory;
-        ComRef<IStream> memory;
-        ComRef<IWICBitmapEncoder> encoder;
-        ComRef<IWICBitmapFrameEncode> frame;
-        ComRef<IPropertyBag2> options;
-        WICPixelFormatGUID format = grey ? GUID_WICPixelFormat8bppGray : GUID_WICPixelFormat24bppBGR;
-        const UINT channels = grey ? 1 : 3;
-        std::vector<BYTE> samples;
-        for (const Rgb& p : pixels) {
-            if (grey) samples.push_back(p.r);
-            else samples.insert(samples.end(), {p.b, p.g, p.r});
-        }
-        PROPBAG2 quality{};
-        quality.pstrName = const_cast<wchar_t*>(L"ImageQuality");
-        VARIANT best;
-        VariantInit(&best);
-        best.vt = VT_R4;
-        best.fltVal = 1.0f;
-        const bool made =
-            SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                       reinterpret_cast<void**>(factory.out()))) &&
-            SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, memory.out())) &&
-            SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatJpeg, nullptr, encoder.out())) &&
-            SUCCEEDED(encoder->Initialize(memory.get(), WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(frame.out(), options.out())) &&
-            (options->Write(1, &quality, &best), SUCCEEDED(frame->Initialize(options.get()))) &&
-            SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height))) &&
-            SUCCEEDED(frame->SetPixelFormat(&format)) && IsEqualGUID(format, grey ? GUID_WICPixelFormat8bppGray : GUID_WICPixelFormat24bppBGR) &&
-            SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), static_cast<UINT>(width) * channels,
-                                         static_cast<UINT>(samples.size()), samples.data())) &&
-            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
-        HGLOBAL global = nullptr;
-        if (made && SUCCEEDED(GetHGlobalFromStream(memory.get(), &global))) {
-            STATSTG stat{};
-            memory->Stat(&stat, STATFLAG_NONAME);
-            const char* bytes = static_cast<const char*>(GlobalLock(global));
-            if (bytes) file.assign(bytes, static_cast<size_t>(stat.cbSize.QuadPart));
-            GlobalUnlock(global);
-        }
-    }
-    if (com) CoUninitialize();
-    return file;
-}
-
-std::string solidWicJpeg(int width, int height, Rgb colour) {
-    return wicJpeg(width, height, std::vector<Rgb>(static_cast<size_t>(width) * static_cast<size_t>(height), colour));
-}
-
-// Within the loss of a JPEG, away from edges between colours.
-bool jpegNear(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }
+// Within the loss of a JPEG whose encoder may keep its defaults (Wine's: quality 75, chroma
+// subsampled), away from the edges between colours.
+bool wicJpegNear(Rgb a, Rgb b) { return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8; }
 
 TEST(Win32Jpeg, DecodesColourAndGreyPictures) {
     // 32 x 16: the left half red, the right half blue.
     std::vector<Rgb> halves;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 32; ++x) halves.push_back(x < 16 ? Rgb{255, 0, 0} : Rgb{0, 0, 255});
-    const std::string colour = wicJpeg(32, 16, halves);
+    const std::string colour = jpegFile(32, 16, halves);
     ASSERT_FALSE(colour.empty()) << "WIC's JPEG encoder";
     Picture p;
     std::string why;
@@ -91,41 +37,38 @@ TEST(Win32Jpeg, DecodesColourAndGreyPictures) {
     EXPECT_EQ(p.height, 16);
     ASSERT_EQ(p.pixels.size(), 512u);
     const Rgb red = p.pixels[2 * 32 + 3], blue = p.pixels[13 * 32 + 28];
-    EXPECT_TRUE(jpegNear(red, {255, 0, 0})) << int(red.r) << "," << int(red.g) << "," << int(red.b);
-    EXPECT_TRUE(jpegNear(blue, {0, 0, 255})) << int(blue.r) << "," << int(blue.g) << "," << int(blue.b);
+    EXPECT_TRUE(wicJpegNear(red, {255, 0, 0})) << int(red.r) << "," << int(red.g) << "," << int(red.b);
+    EXPECT_TRUE(wicJpegNear(blue, {0, 0, 255})) << int(blue.r) << "," << int(blue.g) << "," << int(blue.b);
 
     // A grey-scale JPEG (one channel): its levels as grey.
     std::vector<Rgb> levels;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) levels.push_back(y < 8 ? Rgb{40, 0, 0} : Rgb{200, 0, 0});
-    const std::string grey = wicJpeg(16, 16, levels, true);
-    ASSERT_FALSE(grey.empty());
-    ASSERT_TRUE(decodeJpeg(grey, p, why)) << why;
+    ASSERT_TRUE(decodeJpeg(jpegFile(16, 16, levels, true), p, why)) << why;
     ASSERT_EQ(p.pixels.size(), 256u);
     const Rgb dark = p.pixels[2 * 16 + 2], light = p.pixels[13 * 16 + 13];
     EXPECT_TRUE(dark.r == dark.g && dark.g == dark.b) << "grey stays grey";
-    EXPECT_TRUE(jpegNear(dark, {40, 40, 40})) << int(dark.r);
-    EXPECT_TRUE(jpegNear(light, {200, 200, 200})) << int(light.r);
+    EXPECT_TRUE(wicJpegNear(dark, {40, 40, 40})) << int(dark.r);
+    EXPECT_TRUE(wicJpegNear(light, {200, 200, 200})) << int(light.r);
 }
 
-TEST(Win32Jpeg, DamagedFilesAndTooLargePicturesAreRefusedWithTheReason) {
-    const std::string good = solidWicJpeg(32, 32, {0, 200, 0});
-    ASSERT_GT(good.size(), 200u);
+TEST(Win32Jpeg, DamagedFilesCutShortAndTooLargeAreRefusedWithTheReason) {
+    const std::string good = solidJpeg(32, 32, {0, 200, 0});
+    ASSERT_GT(good.size(), 200u) << "WIC's JPEG encoder";
     // The frame header's size fields (after its marker 0xFFC0, length and precision) claiming
-    // 60000 x 60000 pixels.
+    // 60000 x 60000 pixels: refused before anything is allocated for it.
     std::string huge = good;
     const size_t frame = huge.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
     huge.replace(frame + 5, 4, "\xEA\x60\xEA\x60");
     struct Case {
-        std::string name, file, reasonStart;
+        std::string name, file, reason;
     } cases[] = {
         {"cut short", good.substr(0, good.size() * 2 / 3), "JPEG danificado (arquivo incompleto)"},
         {"without its end marker", good.substr(0, good.size() - 2), "JPEG danificado (arquivo incompleto)"},
-        {"header only", good.substr(0, 20), "JPEG danificado ("},
+        {"garbage after the start marker", "\xFF\xD8" + std::string(300, '\x5A'), "JPEG danificado (marcador inv\xE1lido)"},
         {"not a JPEG", "BM this is a bitmap", "JPEG danificado (n\xE3o \xE9 um arquivo JPEG)"},
-        {"garbage after the start marker", "\xFF\xD8" + std::string(300, '\x5A'), "JPEG danificado ("},
-        {"empty", "", "JPEG danificado ("},
+        {"empty", "", "JPEG danificado (n\xE3o \xE9 um arquivo JPEG)"},
         {"too large", huge, "imagem grande demais (60000 x 60000 pixels)"},
     };
     for (const Case& c : cases) {
@@ -133,8 +76,7 @@ TEST(Win32Jpeg, DamagedFilesAndTooLargePicturesAreRefusedWithTheReason) {
         Picture p;
         std::string why;
         EXPECT_FALSE(decodeJpeg(c.file, p, why));
-        EXPECT_EQ(why.substr(0, c.reasonStart.size()), c.reasonStart) << why;
-        EXPECT_GT(why.size(), std::string("JPEG danificado (").size());
+        EXPECT_EQ(why, c.reason);
         EXPECT_TRUE(p.pixels.empty()) << "nothing decoded is kept";
     }
 }
@@ -142,7 +84,7 @@ TEST(Win32Jpeg, DamagedFilesAndTooLargePicturesAreRefusedWithTheReason) {
 TEST(Win32Jpeg, TheStructureWalkFindsTheSizeAcrossFillBytesAndRestarts) {
     JpegSize size;
     std::string why;
-    const std::string good = solidWicJpeg(24, 10, {9, 9, 9});
+    const std::string good = solidJpeg(24, 10, {9, 9, 9});
     ASSERT_TRUE(readJpegStructure(good, size, why)) << why;
     EXPECT_EQ(size.width, 24);
     EXPECT_EQ(size.height, 10);
@@ -162,7 +104,7 @@ TEST(Win32Jpeg, TheStructureWalkFindsTheSizeAcrossFillBytesAndRestarts) {
 
 TEST(Win32Jpeg, ImagemShowsAJpegAndFailsOnADamagedOne) {
     TempHome home;
-    const std::string jpeg = solidWicJpeg(8, 4, {0, 200, 0});
+    const std::string jpeg = solidJpeg(8, 4, {0, 200, 0});
     TempHome::write(home.dir() / "b.jpg", jpeg);
     TempHome::write(home.dir() / "ruim.jpg", jpeg.substr(0, jpeg.size() / 2));
     ScriptRun r({2026, 12, 13, 0, 10, 30, 0, 0}, "", home.environment());
