@@ -1,7 +1,7 @@
 // The marker structure of a JPEG file, walked before the file goes to a decoder: its picture
 // size (from the frame header, so that a picture too large is refused before anything is
-// allocated) and whether the file is whole. A decoder that pads a file cut short with grey
-// and calls it a picture is never handed one.
+// allocated) and whether the file is whole, so that a file cut short is refused as such
+// whatever a decoder would make of it (some pad it with grey, Wine's answers a bare E_FAIL).
 #pragma once
 
 #include <string>

@@ -1,9 +1,9 @@
 // JPEG pictures on Windows through the Imaging Component: colour and grey pictures within a
-// JPEG's loss, files cut short (which WIC's decoder may pad with grey), damaged or too large
-// refused with the reason and nothing kept, the marker walk across fill bytes and restarts, and
-// IMAGEM showing a JPEG through the real interpreter. (tests/platform/jpeg_picture_test.cpp
-// stays Linux's: its tolerance is that of libjpeg-turbo's best quality without subsampling,
-// which Wine's encoder does not offer.)
+// JPEG's loss; files cut short (told as such, whatever the decoder makes of them), damaged or
+// too large refused with the reason and nothing kept; the marker walk across fill bytes and
+// restarts; and IMAGEM showing a JPEG through the real interpreter.
+// (tests/platform/jpeg_picture_test.cpp stays Linux's: its tolerance is that of libjpeg-turbo's
+// best quality without subsampling, which Wine's encoder does not offer.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
