@@ -68,7 +68,10 @@ void typePrintable(InputSynth& input, unsigned char character) {
         return;
     }
     if (typeThroughDeadKey(input, character)) return;
-    if (input.typeUnmapped(character)) return;
+    if (input.typeUnmapped(character)) {
+        input.dispatchOwnMessages();
+        return;
+    }
     pressKey(input, kVkSpace);
 }
 

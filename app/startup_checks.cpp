@@ -2,6 +2,7 @@
 #include "app/startup_checks.h"
 
 #include "platform/file_system.h"
+#include "platform/host_environment.h"
 #include "platform/system_error_text.h"
 
 namespace oralix {
@@ -26,6 +27,15 @@ bool checkSettingsFolder(const Environment& env, std::string& error) {
     if (pathExists(home) && !isDirectory(home)) {
         error = "a pasta de configuração do usuário " + home + " (ORALIX_HOME) não é uma pasta";
         return false;
+    }
+    // Where drive letters are the host's own (Windows), C: is the real drive: only the settings
+    // folder is made.
+    if (hostHasDriveLetters()) {
+        if (int e = createFolders(home); e != 0) {
+            error = "não é possível criar a pasta de configuração do usuário " + home + ": " + systemErrorText(e);
+            return false;
+        }
+        return true;
     }
     if (int e = createFolders(env.driveC()); e != 0) {
         error = "não é possível criar a pasta " + env.driveC() + " (o disco C: do usuário, em ORALIX_HOME): " +

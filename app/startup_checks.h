@@ -14,7 +14,8 @@ namespace oralix {
 // screen dump could not be written where the options say.
 bool checkOutputFiles(const Options& options, std::string& error);
 
-// Makes the settings folder and drive C:'s folder in it when they are missing. False, with the
+// Makes the settings folder and drive C:'s folder in it when they are missing (only the settings
+// folder where C: is the host's own drive). False, with the
 // reason and the path, when that cannot be done (ORALIX_HOME names a file, a folder that may not
 // be written...).
 bool checkSettingsFolder(const Environment& env, std::string& error);

@@ -21,6 +21,8 @@ target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 # Sound: waveOut (winmm), Media Foundation's decoders. JPEG pictures: the Imaging Component.
 target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32 windowscodecs)
+# MSAA: VARIANT and BSTR (oleacc.dll itself is loaded at run time).
+target_link_libraries(oralix_platform PRIVATE oleaut32)
 # The network's portable sources beside the Windows ones.
 target_sources(oralix_net PRIVATE ${CMAKE_SOURCE_DIR}/net/progress_report.cpp ${CMAKE_SOURCE_DIR}/net/readiness_wait.cpp
                ${CMAKE_SOURCE_DIR}/net/tcp_lines.cpp ${CMAKE_SOURCE_DIR}/net/socket_addresses.cpp

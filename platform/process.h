@@ -58,8 +58,9 @@ public:
     // Reaps every remembered child that has ended.
     void reapEnded();
 
-    // The one child with redirected streams. Texts are Windows-1252 on our side and UTF-8 on
-    // the child's. Starting another closes our ends of the previous
+    // The one child with redirected streams. Texts are Windows-1252 on our side; on the child's
+    // they are UTF-8 on Linux, and on Windows the code page its programs use, Windows-1252 (a
+    // child writing UTF-8 is read as such). Starting another closes our ends of the previous
     // child's pipes (the previous child keeps running).
     bool startChild(const std::vector<std::string>& argv, const std::string& workingDir);
     // What the child wrote on its output, and on its error stream, without waiting: output,

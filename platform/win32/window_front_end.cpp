@@ -11,6 +11,8 @@
 #include <string>
 
 #include "base/cp1252.h"
+#include "platform/win32/clipboard_text.h"
+#include "platform/win32/console_window.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/window_messages.h"
 
@@ -419,37 +421,23 @@ void WindowFrontEnd::hideEnlargedEcho() {
     impl_->redrawAll();  // the text under it comes back
 }
 
-bool WindowFrontEnd::putClipboardText(std::string_view text) {
-    std::wstring wide = wideFromCp1252(text);
-    if (!OpenClipboard(impl_->window)) return false;
-    bool done = false;
-    if (EmptyClipboard()) {
-        size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
-        if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes)) {
-            if (void* p = GlobalLock(block)) {
-                memcpy(p, wide.c_str(), bytes);
-                GlobalUnlock(block);
-                done = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-            }
-            if (!done) GlobalFree(block);  // the clipboard owns it only once placed
-        }
-    }
-    CloseClipboard();
-    return done;
-}
+bool WindowFrontEnd::putClipboardText(std::string_view text) { return putClipboardTextOf(impl_->window, text).empty(); }
 
 std::optional<std::string> WindowFrontEnd::clipboardText() {
-    if (!OpenClipboard(impl_->window)) return std::nullopt;  // busy: nothing is read
-    std::string out;
-    if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-        if (auto* p = static_cast<const wchar_t*>(GlobalLock(block))) {
-            size_t limit = GlobalSize(block) / sizeof(wchar_t);
-            out = utf8ToCp1252(utf8FromWide(std::wstring_view(p, wcsnlen(p, limit))));
-            GlobalUnlock(block);
-        }
+    std::string busy;
+    std::optional<std::string> text = readClipboardText(busy);
+    if (!busy.empty()) return std::nullopt;  // nothing is read
+    return text.value_or(std::string());
+}
+
+HWND findConsoleWindow() {
+    const DWORD self = GetCurrentProcessId();
+    for (HWND w = FindWindowExW(nullptr, nullptr, kClassName, nullptr); w; w = FindWindowExW(nullptr, w, kClassName, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(w, &process);
+        if (process == self) return w;
     }
-    CloseClipboard();
-    return out;
+    return nullptr;
 }
 
 }  // namespace oralix

@@ -127,6 +127,7 @@ TEST_F(TypeCharTest, OwnKeyComesBeforeTheDeadKey) {
 TEST_F(TypeCharTest, WithoutADeadKeyASpareKeyThenTheSpaceBar) {
     // No circumflex dead key on this layout: â is typed through a spare key.
     EXPECT_EQ(typed(0xE2), (Events{"unmapped 226"}));
+    EXPECT_EQ(input.dispatches(), 1) << "own messages after the character too";
     EXPECT_EQ(typed(0xC7), (Events{"unmapped 199"}));  // Ç
     input.setUnmappedTyping(false);
     EXPECT_EQ(typed(0xC7, 7), (Events{"down 32", "up 32", "sleep 7"}));

@@ -6,12 +6,12 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/window_front_end.h"
+#include "tests/platform/win32/wine_display.h"
 
 namespace {
 
@@ -22,14 +22,6 @@ using oralix::WindowFrontEnd;
 
 constexpr Rgb kWinBlack{0, 0, 0}, kWinWhite{255, 255, 255}, kWinYellow{255, 255, 0}, kWinBlue{0, 0, 255},
     kWinRed{255, 0, 0};
-
-// Under Wine a window needs an X display; on Windows itself there is always a desktop.
-bool winNoDisplay() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    bool wine = ntdll && GetProcAddress(ntdll, "wine_get_version");
-    const char* display = std::getenv("DISPLAY");
-    return wine && !(display && *display);
-}
 
 // What the window shows, read back from its client area.
 struct WinShot {
@@ -84,7 +76,7 @@ WinShot winShot(HWND window) {
 class WinWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (winNoDisplay()) return;
+        if (oralix::testing::wineWithoutDisplay()) return;
         oralix::WindowOptions options;
         options.cellWidth = 10;
         options.cellHeight = 20;
@@ -96,7 +88,7 @@ protected:
     }
 
     void SetUp() override {
-        if (winNoDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
+        if (oralix::testing::wineWithoutDisplay()) GTEST_SKIP() << "no X display for Wine (DISPLAY is not set)";
         ASSERT_TRUE(front) << openError;
         for (int row = 0; row < 25; ++row) front->drawRun(row, 0, std::string(80, ' '), kWinWhite, kWinBlack);
         front->setCaret(false, 0, 0);
