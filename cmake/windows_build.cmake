@@ -19,8 +19,8 @@ set(ORALIX_PORTABLE_PLATFORM_SOURCES accessibility_monitor accessible_roles audi
 list(TRANSFORM ORALIX_PORTABLE_PLATFORM_SOURCES REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/platform/\\1.cpp")
 target_sources(oralix_platform PRIVATE ${ORALIX_PORTABLE_PLATFORM_SOURCES})
 target_compile_definitions(oralix_platform PRIVATE ORALIX_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
-# Sound: waveOut (winmm), Media Foundation's decoders.
-target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32)
+# Sound: waveOut (winmm), Media Foundation's decoders. JPEG pictures: the Imaging Component.
+target_link_libraries(oralix_platform PRIVATE winmm mfplat mfreadwrite mfuuid ole32 windowscodecs)
 # MSAA: VARIANT and BSTR (oleacc.dll itself is loaded at run time).
 target_link_libraries(oralix_platform PRIVATE oleaut32)
 # The network's portable sources beside the Windows ones.
@@ -70,13 +70,14 @@ if(ORALIX_TESTS)
   foreach(test program_folder manual_clock terminal_keys paced_output accessibility_monitor accessible_roles wave_decoding)
     list(APPEND ORALIX_WINDOWS_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/${test}_test.cpp)
   endforeach()
-  # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), the
-  # JPEG encoder of the test pictures (bitmap_file), and POSIX's mkdtemp for their folders
-  # (wave_queue, diphone_synth; temp_home.h has makeTempFolder for every system).
-  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|console/bitmap_file|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
+  # Left out while they use what the Windows build lacks: brltty's daemon (braille_brltty), and
+  # POSIX's mkdtemp for their folders (wave_queue, diphone_synth; temp_home.h has makeTempFolder
+  # for every system). The test pictures' JPEG files come from WIC's encoder there.
+  list(FILTER ORALIX_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tests/(console/braille_brltty|speech/wave_queue|synth/diphone_synth)_test\\.cpp$")
   add_executable(oralix_windows_tests ${ORALIX_WINDOWS_TEST_SOURCES})
   target_include_directories(oralix_windows_tests PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main)
+  # (The JPEG tests make their pictures with WIC's encoder, whose options are OLE variants.)
+  target_link_libraries(oralix_windows_tests PRIVATE oralix_app gtest gtest_main ole32 oleaut32 windowscodecs)
   # A few large units, as in the Linux suite: most of a test build goes to parsing the same headers.
   set_target_properties(oralix_windows_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
   target_compile_definitions(oralix_windows_tests PRIVATE ORALIX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

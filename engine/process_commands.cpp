@@ -26,16 +26,17 @@ void pause(System& sys, int64_t ms) {
     }
 }
 
-// Form 0: in view, and waited for until it ends. On a terminal the program has the terminal
-// meanwhile; then the console comes back and settles.
-bool launchAndWait(System& sys, const std::vector<std::string>& argv) {
+// Form 0: in view, and waited for until it ends (a document opened in a program the desktop
+// gives no process of is not waited for). On a terminal the program has the terminal meanwhile;
+// then the console comes back and settles.
+bool launchAndWait(System& sys, const OpenTarget& target) {
     bool handed = sys.console.releaseTerminal();
-    int pid = argv.empty() ? -1 : sys.programs.start(argv, sys.drives.workingHostDir(), handed ? ChildStreams::Inherit : ChildStreams::Quiet);
+    int pid = startOpenTarget(sys.programs, target, sys.drives.workingHostDir(), handed ? ChildStreams::Inherit : ChildStreams::Quiet);
     if (pid > 0)
         while (!sys.programs.hasEnded(pid)) sys.console.delayMs(100);
     if (handed) sys.console.retakeTerminal();
     pause(sys, settlingDelayMs(sys));
-    return pid > 0;
+    return pid >= 0;
 }
 
 }  // namespace
@@ -87,15 +88,14 @@ bool cmdExecuta(System& sys, std::string_view rest, int) {
     std::string hostParams = DriveMap::hostText(params);
     const std::string& dir = sys.drives.workingHostDir();
     if (form == 3) {
-        auto argv = openCommand(program, hostParams, sys.drives, sys.programs, OpenKind::Program);
-        return !argv.empty() && sys.programs.startChild(argv, dir);
+        OpenTarget target = openCommand(program, hostParams, sys.drives, sys.programs, OpenKind::Program);
+        return !target.argv.empty() && sys.programs.startChild(target.argv, dir);
     }
-    auto argv = openCommand(program, hostParams, sys.drives, sys.programs, OpenKind::Open);
-    if (form == 0) return launchAndWait(sys, argv);
-    if (argv.empty()) return false;
+    OpenTarget target = openCommand(program, hostParams, sys.drives, sys.programs, OpenKind::Open);
+    if (form == 0) return launchAndWait(sys, target);
     // Not waited for: never on the console's terminal.
     bool quiet = form == 1 && !sys.console.usesTerminal();
-    return sys.programs.start(argv, dir, quiet ? ChildStreams::Quiet : ChildStreams::Hidden) > 0;
+    return startOpenTarget(sys.programs, target, dir, quiet ? ChildStreams::Quiet : ChildStreams::Hidden) >= 0;
 }
 
 bool cmdExisteprog(System& sys, std::string_view rest, int) {

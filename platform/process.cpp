@@ -1,5 +1,5 @@
-// What the process launcher needs of Linux (the search path, waiting, the child's pipes), and the
-// process list of /proc.
+// What the process launcher needs of Linux (the search path, the desktop's opener, waiting, the
+// child's pipes), and the process list of /proc.
 #include "platform/process.h"
 
 #include <dirent.h>
@@ -107,6 +107,13 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
         if (bare == name) break;
     }
     return {};
+}
+
+// The desktop's opener is a program like any other, waited for as one.
+int ProcessLauncher::openDocument(const std::string& document, const std::string& workingDir, ChildStreams streams) {
+    std::string opener = findOnPath("xdg-open");
+    if (opener.empty() || document.empty()) return -1;
+    return start({opener, document}, workingDir, streams);
 }
 
 bool ProcessLauncher::hasEnded(int pid) {

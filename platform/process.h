@@ -48,6 +48,11 @@ public:
 
     // Starts argv[0] (a host path) with the arguments; the process id, or -1.
     int start(const std::vector<std::string>& argv, const std::string& workingDir, ChildStreams streams);
+    // Opens a document, folder or link (a host path, or a link as written) with the program the
+    // desktop has for it: xdg-open on Linux, the shell's "open" verb on Windows. The id of the
+    // process to wait for; 0 when the desktop opened it without a process to wait for (in a
+    // program already running); -1 when nothing opens it.
+    int openDocument(const std::string& document, const std::string& workingDir, ChildStreams streams);
     // True once the child has ended (it is then reaped).
     bool hasEnded(int pid);
     // Reaps every remembered child that has ended.

@@ -51,10 +51,12 @@ std::vector<std::string> withParameters(std::string hostProgram, std::string_vie
     return argv;
 }
 
-std::vector<std::string> desktopOpen(const ProcessLauncher& launcher, std::string target) {
-    std::string opener = launcher.findOnPath("xdg-open");
-    if (opener.empty()) return {};
-    return {opener, std::move(target)};
+OpenTarget programTarget(std::vector<std::string> argv) { return {std::move(argv), {}}; }
+
+// Documents, folders and links are the desktop's to open; a process start takes none.
+OpenTarget documentTarget(std::string target, OpenKind kind) {
+    if (kind != OpenKind::Open) return {};
+    return {{}, std::move(target)};
 }
 
 }  // namespace
@@ -81,22 +83,21 @@ std::vector<std::string> cmdArguments(std::string_view params) {
     return words;
 }
 
-std::vector<std::string> openCommand(std::string_view program, std::string_view params, const DriveMap& drives,
-                                     const ProcessLauncher& launcher, OpenKind kind) {
+OpenTarget openCommand(std::string_view program, std::string_view params, const DriveMap& drives, const ProcessLauncher& launcher,
+                       OpenKind kind) {
     if (program.empty()) return {};
-    bool documents = kind == OpenKind::Open;
     std::string hostName = DriveMap::hostText(program);
-    if (isLink(program)) return documents ? desktopOpen(launcher, hostName) : std::vector<std::string>{};
+    if (isLink(program)) return documentTarget(hostName, kind);
 
     // A bare name is first looked for in the working directory, as the drive map takes it.
     std::string host = findPathIgnoringCase(drives.hostPath(program));
     if (host.empty() && !hasFolderOrDrive(program)) {
         std::string onPath = launcher.findOnPath(hostName);
-        if (!onPath.empty()) return withParameters(onPath, params);
+        if (!onPath.empty()) return programTarget(withParameters(onPath, params));
     }
     if (host.empty()) return {};
 
-    if (isDirectory(host)) return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
+    if (isDirectory(host)) return documentTarget(host, kind);
     if (endsWithIgnoringCase(host, ".bat") || endsWithIgnoringCase(host, ".cmd")) {
         // Batch files are cmd's to run: it gets the name as the script wrote it (quoted when it
         // holds blanks) and the parameters, as one text.
@@ -104,10 +105,16 @@ std::vector<std::string> openCommand(std::string_view program, std::string_view 
         if (cmd.empty()) return {};
         std::string text = program.find(' ') != std::string_view::npos ? "\"" + hostName + "\"" : hostName;
         if (!params.empty()) text += " " + std::string(params);
-        return {cmd, "/c", text};
+        return programTarget({cmd, "/c", text});
     }
-    if (isExecutableFile(host)) return withParameters(host, params);
-    return documents ? desktopOpen(launcher, host) : std::vector<std::string>{};
+    if (isExecutableFile(host)) return programTarget(withParameters(host, params));
+    return documentTarget(host, kind);
+}
+
+int startOpenTarget(ProcessLauncher& launcher, const OpenTarget& target, const std::string& workingDir, ChildStreams streams) {
+    if (!target.argv.empty()) return launcher.start(target.argv, workingDir, streams);
+    if (!target.document.empty()) return launcher.openDocument(target.document, workingDir, streams);
+    return -1;
 }
 
 }  // namespace oralix

@@ -24,11 +24,14 @@ private:
     T* p_ = nullptr;
 };
 
-// "CALL falhou (0x8004...)": what a failed call answered (HRESULT).
-inline std::string failedCall(const char* call, long result) {
+// "0x8004...": a call's answer (HRESULT) as Windows' documents write it.
+inline std::string resultCode(long result) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(result));
-    return std::string(call) + " falhou (" + hex + ")";
+    return hex;
 }
+
+// "CALL falhou (0x8004...)": what a failed call answered.
+inline std::string failedCall(const char* call, long result) { return std::string(call) + " falhou (" + resultCode(result) + ")"; }
 
 }  // namespace oralix

@@ -1,5 +1,5 @@
-// What the process launcher needs of Windows (the search path, process handles, the child's
-// pipes), and the process list of the Toolhelp snapshot.
+// What the process launcher needs of Windows (the search path, documents through the shell,
+// process handles, the child's pipes), and the process list of the Toolhelp snapshot.
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/process_starter.h"
 #include "platform/win32/child_processes.h"
+#include "platform/win32/shell_execute.h"
 #include "platform/win32/wide_text.h"
 
 namespace oralix {
@@ -95,6 +96,26 @@ std::string ProcessLauncher::findOnPath(std::string_view name) const {
         }
     }
     return {};
+}
+
+// The shell's "open": the program Windows has for the document's kind, waited for through the
+// process handle the shell gives.
+int ProcessLauncher::openDocument(const std::string& document, const std::string& workingDir, ChildStreams streams) {
+    // A file or folder goes with Windows' own separators: the program that opens it gets the path.
+    std::string target = document;
+    if (pathExists(target)) std::replace(target.begin(), target.end(), '/', '\\');
+    void* process = nullptr;
+    if (!shellOpen(target, {}, workingDir, streams == ChildStreams::Hidden ? ShellShow::Hidden : ShellShow::Normal, &process))
+        return -1;
+    if (!process) return 0;
+    const int pid = static_cast<int>(GetProcessId(process));
+    if (pid <= 0) {
+        CloseHandle(process);
+        return 0;
+    }
+    rememberChild(pid, process);
+    started_.push_back(pid);
+    return pid;
 }
 
 bool ProcessLauncher::hasEnded(int pid) {

@@ -114,7 +114,7 @@ TEST(CommandLine, WindowsSplittingAndTheRawTextOfCmd) {
 
 TEST_F(Executa, BatchFilesRunThroughCmdAndDocumentsNeedTheDesktop) {
     writeFile("bin/cmd", "#!/bin/sh\n", true);
-    writeFile("bin/xdg-open", "#!/bin/sh\n", true);
+    writeFile("bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > aberto.txt\n", true);
     writeFile("semsom.bat", "reg add x\n");
     writeFile("notas.txt", "texto\n");
     std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
@@ -122,18 +122,25 @@ TEST_F(Executa, BatchFilesRunThroughCmdAndDocumentsNeedTheDesktop) {
     ProcessLauncher launcher;
     setenv("PATH", oldPath.c_str(), 1);
     ScriptRun& r = start();
-    auto argv = openCommand("SEMSOM.BAT", "a \"b c\"", r.sys().drives, launcher, OpenKind::Open);
-    ASSERT_EQ(argv.size(), 3u);
-    EXPECT_EQ(std::filesystem::path(argv[0]).filename(), "cmd");
-    EXPECT_EQ(argv[1], "/c");
-    EXPECT_EQ(argv[2], "SEMSOM.BAT a \"b c\"");
-    EXPECT_EQ(openCommand("notas.txt", "", r.sys().drives, launcher, OpenKind::Open),
-              (std::vector<std::string>{path("bin/xdg-open"), path("notas.txt")}));
-    EXPECT_EQ(openCommand("https://exemplo.org/a", "", r.sys().drives, launcher, OpenKind::Open),
-              (std::vector<std::string>{path("bin/xdg-open"), "https://exemplo.org/a"}));
+    OpenTarget batch = openCommand("SEMSOM.BAT", "a \"b c\"", r.sys().drives, launcher, OpenKind::Open);
+    ASSERT_EQ(batch.argv.size(), 3u);
+    EXPECT_EQ(std::filesystem::path(batch.argv[0]).filename(), "cmd");
+    EXPECT_EQ(batch.argv[1], "/c");
+    EXPECT_EQ(batch.argv[2], "SEMSOM.BAT a \"b c\"");
+    EXPECT_EQ(batch.document, "");
+    OpenTarget notes = openCommand("notas.txt", "", r.sys().drives, launcher, OpenKind::Open);
+    EXPECT_TRUE(notes.argv.empty());
+    EXPECT_EQ(notes.document, path("notas.txt"));
+    EXPECT_EQ(openCommand("https://exemplo.org/a", "", r.sys().drives, launcher, OpenKind::Open).document, "https://exemplo.org/a");
     EXPECT_TRUE(openCommand("notas.txt", "", r.sys().drives, launcher, OpenKind::Program).empty())
         << "a process start runs programs only";
     EXPECT_EQ(std::filesystem::path(launcher.findOnPath("SH.EXE")).filename(), "sh");
+    // The desktop's opener, found on the children's PATH, gets the document.
+    int pid = startOpenTarget(launcher, notes, dir_, ChildStreams::Hidden);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(eventually([&] { return launcher.hasEnded(pid); }));
+    EXPECT_EQ(readFile("aberto.txt"), path("notas.txt") + "\n");
+    EXPECT_EQ(startOpenTarget(launcher, OpenTarget{}, dir_, ChildStreams::Hidden), -1);
 }
 
 using ChildStreamsTest = TempFolderRun;

@@ -1,8 +1,12 @@
-// Picture files made by tests: bitmap files written byte by byte and JPEG files through
-// libjpeg-turbo's encoder.
+// Picture files made by tests: bitmap files written byte by byte, and JPEG files through
+// libjpeg-turbo's encoder (through WIC's in the Windows build, which has no libjpeg-turbo).
 #pragma once
 
+#ifdef _WIN32
+#include "tests/support/wic_jpeg.h"
+#else
 #include <turbojpeg.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -51,6 +55,9 @@ inline std::string solidBmp(int width, int height, Rgb colour) {
 // A JPEG file of the pixels (rows from the top), in colour (no chroma subsampling, so that
 // colours keep their edges) or, with `grey`, of the pixels' red channel as one grey channel.
 inline std::string jpegFile(int width, int height, const std::vector<Rgb>& pixels, bool grey = false) {
+#ifdef _WIN32
+    return wicJpegFile(width, height, pixels, grey);
+#else
     std::vector<unsigned char> samples;
     for (const Rgb& p : pixels) {
         if (grey) {
@@ -69,6 +76,7 @@ inline std::string jpegFile(int width, int height, const std::vector<Rgb>& pixel
     tjFree(out);
     tjDestroy(h);
     return file;
+#endif
 }
 
 inline std::string solidJpeg(int width, int height, Rgb colour) {

@@ -4,6 +4,8 @@
 //   exit N      ends with exit code N
 //   echo [TEXT] copies its input to its output, then writes TEXT on its error stream
 //   wait        waits until its input ends (or is closed), then ends with 7
+//   opened PATH as the program a document is opened with: waits 300 ms, then writes [PATH]
+//               (UTF-8) to PATH + ".aberto", so that whoever waited for it can tell
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -32,6 +34,14 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring what = argv[1];
     if (what == L"words") {
         for (int i = 2; i < argc; ++i) std::printf("[%s]\n", utf8(argv[i]).c_str());
+        return 0;
+    }
+    if (what == L"opened" && argc > 2) {
+        Sleep(300);
+        FILE* out = _wfopen((std::wstring(argv[2]) + L".aberto").c_str(), L"wb");
+        if (!out) return 102;
+        std::fprintf(out, "[%s]\n", utf8(argv[2]).c_str());
+        std::fclose(out);
         return 0;
     }
     if (what == L"exit" && argc > 2) return std::wcstol(argv[2], nullptr, 10);
